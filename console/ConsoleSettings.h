@@ -1,0 +1,50 @@
+#pragma once
+// Everything a user of the console program can set, its defaults, the option
+// table and the command-line handling that fills the settings.
+
+#include <cstdint>
+#include <string>
+
+#include "OptionParser.h"
+
+/// The console program's settings; filled by setDefaultSettings, then parseCommandLine.
+struct ConsoleSettings
+{
+    int32_t resolution;      ///< map size setting: a power of two, 1 or more
+    int32_t seed;
+    float oceanscale;        ///< metres
+    float oceandepth;        ///< metres
+    float surfacetension;
+    float velocity;          ///< metres per second
+    float smooth;            ///< small-wave cutoff, hundredths
+    float winddir;           ///< degrees
+    int32_t windalign;
+    float reflectedwaves;    ///< damping of waves against the wind, 0 to 1
+    float speed;
+    float waveheight;        ///< hundredths
+    float wavechop;          ///< hundredths
+    std::string outputfolder;
+    std::string postfix;
+    int32_t startframe;
+    int32_t endframe;        ///< inclusive
+    float fps;
+    std::string banner;      ///< printed by --help
+};
+
+/// The program's 21 option rows and the all-zero end row.
+extern const option::OptionRow OptionTable[22];
+
+/// Sets every field to its default and builds the banner.
+void setDefaultSettings(ConsoleSettings& settings);
+
+/// Applies the command line (argv[0] is the program name) to settings, echoing
+/// values at DEBUG and warning about unknown options and stray words. False when
+/// the program must end with exit status 1: no arguments (usage printed on
+/// standard output), a failed scan, or an invalid --resolution (ERROR logged).
+bool parseCommandLine(int argc, const char* const* argv, ConsoleSettings& settings);
+
+/// Decimal text to int as the C library reads it (white space, sign, digits up
+/// to the first other character; no digits give 0), saturated to the int range.
+int32_t convertInteger(const char* text);
+/// Decimal text to double, narrowed to float (out of range becomes infinite); no number gives 0.
+float convertFloat(const char* text);
