@@ -1,0 +1,167 @@
+// Per-frame cost of the console program at N = 512, 1024, 2048: engine update,
+// copy and transposition into the map planes, writing the file, and the whole
+// frame; and the peak resident memory of a whole run at N = 2048.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "FrameMaps.h"
+#include "OceanCore.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+int32_t exponentFor(int64_t n)
+{
+    int32_t e = 0;
+    while ((int64_t(1) << e) < n)
+        ++e;
+    return e;
+}
+
+// The console's default ocean at grid size n and the given time.
+void update(OceanCore& ocean, int64_t n, float time)
+{
+    ocean.update(exponentFor(n) - 4, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, 1.0f, time,
+                 100000.0f, true, false);
+}
+
+struct TempFolder
+{
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kelvane-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder()
+    {
+        if (!path.empty())
+            fs::remove_all(path);
+    }
+    std::string path;
+};
+
+void engineUpdate(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    OceanCore ocean;
+    update(ocean, n, 0.0f);
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        time += 1.0f / 24.0f;
+        update(ocean, n, time);
+    }
+}
+
+void copyAndTranspose(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    OceanCore ocean;
+    update(ocean, n, 0.5f);
+    FrameMapPlanes planes(int32_t(ocean.resolution()));
+    for (auto _ : state)
+    {
+        fillFramePlanes(ocean, planes);
+        benchmark::DoNotOptimize(planes.a[0][0]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void writeFile(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    OceanCore ocean;
+    update(ocean, n, 0.5f);
+    FrameMapPlanes planes(int32_t(ocean.resolution()));
+    fillFramePlanes(ocean, planes);
+    TempFolder folder;
+    const std::string path = folder.path + "/map.exr";
+    std::string error;
+    for (auto _ : state)
+    {
+        if (!writeExrImage(path, planes.r[0], planes.g[0], planes.b[0], planes.a[0], int(n), int(n), error))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+void wholeFrame(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    OceanCore ocean;
+    update(ocean, n, 0.0f); // the first frame's allocation, draws and spectrum happen once per run
+    TempFolder folder;
+    std::string path, error;
+    float time = 0.0f;
+    int32_t frame = 1;
+    for (auto _ : state)
+    {
+        time += 1.0f / 24.0f;
+        update(ocean, n, time);
+        if (!writeFrameMaps(ocean, folder.path, "", frame++, path, error))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+
+// Peak resident memory of Kelvane writing three 2048 x 2048 maps, against the
+// budget of 1.2 x 140 N^2 bytes plus 30 MB.
+void peakMemoryWholeRun(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    TempFolder folder;
+    const std::string resolution = "--resolution=" + std::to_string(n);
+    const std::string output = "--outputfolder=" + folder.path;
+    double peakMB = 0.0;
+    for (auto _ : state)
+    {
+        pid_t child = fork();
+        if (child == 0)
+        {
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execl(KELVANE_EXECUTABLE, KELVANE_EXECUTABLE, resolution.c_str(), "--startframe=1", "--endframe=3",
+                  output.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage = {};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("Kelvane failed");
+            break;
+        }
+        peakMB = double(usage.ru_maxrss) * 1024.0 / 1e6; // ru_maxrss is in KiB
+    }
+    const double budgetMB = (1.2 * 140.0 * double(n) * double(n) + 30e6) / 1e6;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["budget_MB"] = budgetMB;
+    state.counters["model_140N2_MB"] = 140.0 * double(n) * double(n) / 1e6;
+}
+} // namespace
+
+BENCHMARK(engineUpdate)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyAndTranspose)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeFile)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wholeFrame)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(peakMemoryWholeRun)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

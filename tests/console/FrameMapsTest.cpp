@@ -1,0 +1,187 @@
+#include "FrameMaps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MapReader.h"
+#include "OceanCore.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class FrameMaps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kelvane-maps-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::vector<std::string> filesLeft() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder;
+};
+
+// Default console inputs at 16 x 16; chop decides whether there is displacement.
+void updateSmallOcean(OceanCore& ocean, float chop)
+{
+    ocean.update(0, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, chop, 0.25f, 100000.0f, true,
+                 false);
+}
+} // namespace
+
+TEST(FrameMapsPath, NamesFromFolderPostfixAndFrame)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* postfix;
+        int32_t frame;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/tmp", "", 0, "/tmp/KelvaneData.0000.exr"},
+        {"/tmp", "", 7, "/tmp/KelvaneData.0007.exr"},
+        {"/tmp", "", 42, "/tmp/KelvaneData.0042.exr"},
+        {"/tmp", "", 999, "/tmp/KelvaneData.0999.exr"},
+        {"/tmp", "", 1000, "/tmp/KelvaneData.1000.exr"},
+        {"/tmp", "", 1024, "/tmp/KelvaneData.1024.exr"},
+        {"/tmp", "", -5, "/tmp/KelvaneData.000-5.exr"},
+        {"/tmp", "", INT_MIN, "/tmp/KelvaneData.000-2147483648.exr"},
+        {"/tmp", "", INT_MAX, "/tmp/KelvaneData.2147483647.exr"},
+        {"out", "calm", 12, "out/KelvaneData_calm.0012.exr"},
+        {"out/", "", 1, "out//KelvaneData.0001.exr"},
+        {"", "", 1, "/KelvaneData.0001.exr"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = "stale";
+        buildOutputPath(path, c.folder, c.postfix, c.frame);
+        EXPECT_EQ(path, c.path);
+    }
+    std::string path;
+    buildOutputPath(path, std::string(3000, 'f'), std::string(600, 'p'), 3);
+    EXPECT_EQ(path, std::string(3000, 'f') + "/KelvaneData_" + std::string(600, 'p') + ".0003.exr");
+}
+
+TEST_F(FrameMaps, ImageRoundTripsWithTheMapHeader)
+{
+    const int width = 5, height = 3;
+    std::vector<float> planes[4];
+    for (int c = 0; c < 4; ++c)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                planes[c].push_back(float(c * 1000 + y * 10 + x) + 0.25f);
+    const std::string path = folder + "/image.exr";
+    std::string error;
+    ASSERT_TRUE(writeExrImage(path, planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), width,
+                              height, error))
+        << error;
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"image.exr"});
+
+    MapImage image = readMap(path);
+    EXPECT_TRUE(hasMapHeader(image, width, height));
+    EXPECT_EQ(image.r, planes[0]);
+    EXPECT_EQ(image.g, planes[1]);
+    EXPECT_EQ(image.b, planes[2]);
+    EXPECT_EQ(image.a, planes[3]);
+}
+
+TEST_F(FrameMaps, FailureNamesThePathAndLeavesNothing)
+{
+    std::vector<float> plane(4, 1.0f);
+    const std::string cases[] = {folder + "/missing/map.exr", folder + "/plain-file/map.exr"};
+    { std::FILE* f = std::fopen((folder + "/plain-file").c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    for (const std::string& path : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(writeExrImage(path, plane.data(), plane.data(), plane.data(), plane.data(), 2, 2, error));
+        EXPECT_EQ(error.find(path + ": error writing OpenEXR map: "), 0u) << error;
+        EXPECT_GT(error.size(), path.size() + 30) << "the system's message follows";
+    }
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"plain-file"});
+}
+
+TEST_F(FrameMaps, ExistingMapIsReplacedWhole)
+{
+    std::vector<float> one(64 * 64, 1.0f), two(32 * 32, 2.0f);
+    const std::string path = folder + "/map.exr";
+    std::string error;
+    ASSERT_TRUE(writeExrImage(path, one.data(), one.data(), one.data(), one.data(), 64, 64, error)) << error;
+    ASSERT_TRUE(writeExrImage(path, two.data(), two.data(), two.data(), two.data(), 32, 32, error)) << error;
+    MapImage image = readMap(path);
+    EXPECT_TRUE(hasMapHeader(image, 32, 32));
+    EXPECT_EQ(image.a, two);
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"map.exr"});
+}
+
+TEST_F(FrameMaps, GridPointIJIsColumnIRowJ)
+{
+    OceanCore ocean;
+    updateSmallOcean(ocean, 1.0f);
+    ASSERT_EQ(ocean.resolution(), 16);
+    ASSERT_TRUE(ocean.hasDisplacement());
+    std::string path, error;
+    ASSERT_TRUE(writeFrameMaps(ocean, folder, "t", 5, path, error)) << error;
+    EXPECT_EQ(path, folder + "/KelvaneData_t.0005.exr");
+
+    const int n = 16;
+    std::vector<float> grid[4];
+    const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
+                                 OceanChannel::foam};
+    for (int c = 0; c < 4; ++c)
+    {
+        grid[c].resize(n * n);
+        ocean.copyChannel(grid[c].data(), channels[c]);
+    }
+    MapImage image = readMap(path);
+    ASSERT_TRUE(hasMapHeader(image, n, n));
+    const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
+    bool asymmetric = false;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+            {
+                ASSERT_EQ(image.at(*planes[c], i, j), grid[c][size_t(i * n + j)]) << "channel " << c << " i " << i << " j " << j;
+                asymmetric = asymmetric || grid[c][size_t(i * n + j)] != grid[c][size_t(j * n + i)];
+            }
+    EXPECT_TRUE(asymmetric) << "the grid must not be symmetric, or the transposition goes unseen";
+}
+
+TEST_F(FrameMaps, WithoutDisplacementOnlyTheHeightIsWritten)
+{
+    OceanCore ocean;
+    updateSmallOcean(ocean, 0.0f);
+    ASSERT_EQ(ocean.resolution(), 16);
+    ASSERT_FALSE(ocean.hasDisplacement());
+    std::string path, error;
+    ASSERT_TRUE(writeFrameMaps(ocean, folder, "", 0, path, error)) << error;
+    std::vector<float> height(256);
+    ocean.copyChannel(height.data(), OceanChannel::height);
+    MapImage image = readMap(path);
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+        {
+            EXPECT_EQ(image.at(image.g, i, j), height[size_t(i * 16 + j)]);
+            EXPECT_EQ(image.at(image.r, i, j), 0.0f);
+            EXPECT_EQ(image.at(image.b, i, j), 0.0f);
+            EXPECT_EQ(image.at(image.a, i, j), 0.0f);
+        }
+}

@@ -1,0 +1,354 @@
+// The built program, run as a user runs it: exit status, standard output and
+// error, and the files it leaves.
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ConsoleSettings.h"
+#include "MapReader.h"
+#include "OceanCore.h"
+#include "UsagePrinter.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct RunResult
+{
+    int status = -1; // exit status, or minus the signal
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines; // log lines without "[Kelvane Log] HH:MM:SS.mmm "
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KelvaneRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kelvane-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        work = root + "/work";
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs Kelvane in the work folder; fileSizeLimit in bytes stands in for a full disk.
+    RunResult run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
+    {
+        const std::string outPath = root + "/stdout", errPath = root + "/stderr";
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KELVANE_EXECUTABLE));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+
+        pid_t child = fork();
+        if (child == 0)
+        {
+            // Only async-signal-safe calls between fork and exec.
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || chdir(work.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+                _exit(126);
+            if (fileSizeLimit != RLIM_INFINITY)
+            {
+                struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+                signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        RunResult result;
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        std::istringstream lines(result.err);
+        std::string line;
+        const std::regex head("\\[Kelvane Log\\] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3} (.*)");
+        std::smatch match;
+        while (std::getline(lines, line))
+            result.lines.push_back(std::regex_match(line, match, head) ? match[1].str() : "| " + line);
+        return result;
+    }
+
+    std::vector<std::string> filesLeft(const std::string& folder = "") const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work + folder))
+            names.push_back(fs::relative(entry.path(), work).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string root;
+    std::string work;
+};
+
+std::string usageText()
+{
+    std::ostringstream out;
+    option::printOptionUsage(out, OptionTable, 80, 50, 75);
+    return out.str();
+}
+
+// Lines that match a pattern, in order.
+std::vector<std::string> matching(const RunResult& run, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (const std::string& line : run.lines)
+        if (std::regex_match(line, re))
+            found.push_back(line);
+    return found;
+}
+
+using Lines = std::vector<std::string>;
+const char* const timeLine = "INFO: Time to create ocean grid: [0-9]+\\.[0-9]{2} seconds";
+} // namespace
+
+TEST_F(KelvaneRun, WithoutArgumentsPrintsUsageAndFails)
+{
+    RunResult r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, usageText());
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(filesLeft().empty());
+}
+
+TEST_F(KelvaneRun, OneFrameAtTheDefaults)
+{
+    RunResult r = run({"--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.lines.size(), 4u) << r.err;
+    EXPECT_EQ(r.lines[0], "INFO: Starting ocean evaluation for 64x64");
+    EXPECT_EQ(r.lines[1], "INFO: Evaluating for time 0.000 seconds and frame 1");
+    EXPECT_TRUE(std::regex_match(r.lines[2], std::regex(timeLine))) << r.lines[2];
+    EXPECT_EQ(r.lines[3], "INFO: OpenEXR image location: ./KelvaneData.0001.exr");
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("^\\[Kelvane Log\\] ..:..:..\\.00[01] INFO"))) << r.err;
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+    MapImage image = readMap(work + "/KelvaneData.0001.exr");
+    EXPECT_TRUE(hasMapHeader(image, 64, 64));
+}
+
+TEST_F(KelvaneRun, MapsHoldTheEnginesGridTransposed)
+{
+    RunResult r = run({"--resolution=16", "--seed=7", "--startframe=2", "--endframe=3", "--fps=4", "--postfix=calm",
+                 "--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(filesLeft(), (Lines{"KelvaneData_calm.0002.exr", "KelvaneData_calm.0003.exr"}));
+    EXPECT_EQ(matching(r, "INFO: Evaluating.*"),
+              (Lines{"INFO: Evaluating for time 0.000 seconds and frame 2",
+                     "INFO: Evaluating for time 0.250 seconds and frame 3"}));
+
+    // The same inputs as the program's frame 3: time 1 * (1 / fps).
+    OceanCore ocean;
+    ocean.update(0, 7, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f * (1.0f / 4.0f),
+                 100000.0f, true, false);
+    ASSERT_TRUE(ocean.hasDisplacement());
+    const int n = 16;
+    const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
+                                 OceanChannel::foam};
+    MapImage image = readMap(work + "/KelvaneData_calm.0003.exr");
+    ASSERT_TRUE(hasMapHeader(image, n, n));
+    const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
+    for (int c = 0; c < 4; ++c)
+    {
+        std::vector<float> grid(n * n);
+        ocean.copyChannel(grid.data(), channels[c]);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(image.at(*planes[c], i, j), grid[size_t(i * n + j)]) << "channel " << c << " (" << i << ", " << j << ")";
+    }
+}
+
+TEST_F(KelvaneRun, DebugLevelLogsEveryStepOfAFrame)
+{
+    RunResult r = run({"--loglevel=1", "--resolution=16", "--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines heads = matching(r, "(ERROR|WARNING|INFO|DEBUG): .*");
+    ASSERT_EQ(heads.size(), 8u) << r.err;
+    EXPECT_EQ(heads[0], "DEBUG: logging DEBUG and INFO messages with log level set to 1");
+    EXPECT_EQ(heads[1], "DEBUG: --resolution with argument '16'");
+    EXPECT_EQ(heads[2], "INFO: Starting ocean evaluation for 16x16");
+    EXPECT_EQ(heads[3], "INFO: Evaluating for time 0.000 seconds and frame 1");
+    EXPECT_EQ(heads[4], "DEBUG: Logging Ocean Core messages");
+    EXPECT_TRUE(std::regex_match(heads[5], std::regex(timeLine))) << heads[5];
+    EXPECT_EQ(heads[6], "DEBUG: Written OpenEXR object-space vector-displacement map");
+    EXPECT_EQ(heads[7], "INFO: OpenEXR image location: ./KelvaneData.0001.exr");
+    EXPECT_EQ(r.lines.back(), "DEBUG: OpenEXR RGB contains position, Alpha contains raw foam/spray emission data");
+    // The engine's status text follows its own head line.
+    const auto at = std::find(r.lines.begin(), r.lines.end(), heads[4]);
+    ASSERT_NE(at + 1, r.lines.end());
+    EXPECT_EQ(at[1].rfind("| [Kelvane Core] ", 0), 0u) << at[1];
+}
+
+TEST_F(KelvaneRun, StatusTextStaysHiddenAtInfo)
+{
+    RunResult r = run({"--resolution=16", "--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Kelvane Core"), std::string::npos);
+    EXPECT_EQ(r.err.find("DEBUG"), std::string::npos);
+}
+
+TEST_F(KelvaneRun, FrameRanges)
+{
+    struct Case
+    {
+        Lines arguments;
+        Lines files;
+        Lines times;
+    };
+    const Case cases[] = {
+        {{"--startframe=5", "--endframe=4"}, {}, {}},
+        {{"--startframe=-5", "--endframe=-5"}, {"KelvaneData.000-5.exr"}, {"0.000"}},
+        {{"--startframe=2147483647", "--endframe=2147483647"}, {"KelvaneData.2147483647.exr"}, {"0.000"}},
+        {{"--startframe=999", "--endframe=1000", "--fps=-24"},
+         {"KelvaneData.0999.exr", "KelvaneData.1000.exr"},
+         {"0.000", "-0.042"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments[0]);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        Lines arguments = c.arguments;
+        arguments.push_back("--resolution=16");
+        arguments.push_back("--outputfolder=.");
+        RunResult r = run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.lines.at(0), "INFO: Starting ocean evaluation for 16x16");
+        EXPECT_EQ(filesLeft(), c.files);
+        Lines times;
+        std::smatch match;
+        for (const std::string& line : matching(r, "INFO: Evaluating for time .*"))
+            if (std::regex_match(line, match, std::regex("INFO: Evaluating for time (\\S+) seconds and frame .*")))
+                times.push_back(match[1]);
+        EXPECT_EQ(times, c.times);
+    }
+}
+
+TEST_F(KelvaneRun, SmallResolutionSettingsGiveLargerGrids)
+{
+    for (auto [setting, size] : {std::pair<const char*, int>{"8", 32}, {"1", 256}})
+    {
+        fs::remove_all(work);
+        fs::create_directories(work);
+        RunResult r = run({std::string("--resolution=") + setting, "--outputfolder=."});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.lines.at(0), std::string("INFO: Starting ocean evaluation for ") + setting + "x" + setting);
+        EXPECT_TRUE(hasMapHeader(readMap(work + "/KelvaneData.0001.exr"), size, size));
+    }
+}
+
+TEST_F(KelvaneRun, HelpPrintsBannerAndUsageThenRuns)
+{
+    RunResult r = run({"--help", "--resolution=16", "--outputfolder=.", "--foo=1", "stray"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    EXPECT_EQ(r.out, settings.banner + usageText());
+    EXPECT_EQ(matching(r, "WARNING: .*"), (Lines{"WARNING: Unknown option: --foo", "WARNING: Non-option #0: stray"}));
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+}
+
+TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
+{
+    struct Case
+    {
+        Lines arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--resolution=100"}, "ERROR: invalid resolution with argument '100'. Please use power of 2, like 64, 128.."},
+        {{"--resolution=abc"}, "ERROR: invalid resolution with argument 'abc'. Please use power of 2, like 64, 128.."},
+        {{"--fps=0"}, "ERROR: invalid fps 0: frames per second must be finite and not 0"},
+        {{"--fps=inf"}, "ERROR: invalid fps inf: frames per second must be finite and not 0"},
+        {{"--fps=nan"}, "ERROR: invalid fps nan: frames per second must be finite and not 0"},
+        {{"--resolution=32768"}, "ERROR: a 32768x32768 ocean grid needs about 150323855360 bytes of memory, more "
+                                 "than the [0-9]+ bytes of this machine"},
+        {{"--resolution=1073741824"}, "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, "
+                                      "more than the [0-9]+ bytes of this machine"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments[0]);
+        Lines arguments = c.arguments;
+        arguments.push_back("--endframe=3");
+        arguments.push_back("--outputfolder=.");
+        RunResult r = run(arguments);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(matching(r, "ERROR: .*").size(), 1u) << r.err;
+        EXPECT_EQ(matching(r, c.error).size(), 1u) << r.err;
+        EXPECT_TRUE(matching(r, "INFO: Evaluating.*").empty());
+        EXPECT_TRUE(filesLeft().empty());
+    }
+}
+
+TEST_F(KelvaneRun, MissingValueKeepsTheDefault)
+{
+    RunResult r = run({"--outputfolder=.", "--resolution", "--seed"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matching(r, "WARNING: .*"),
+              (Lines{"WARNING: No value attached to option --resolution (write --resolution=<arg>); the setting keeps "
+                     "its value",
+                     "WARNING: No value attached to option --seed (write --seed=<arg>); the setting keeps its value"}));
+    EXPECT_EQ(r.lines.at(2), "INFO: Starting ocean evaluation for 64x64");
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+}
+
+TEST_F(KelvaneRun, UnwritableMapStopsTheRunWithThePath)
+{
+    RunResult r = run({"--resolution=16", "--endframe=3", "--outputfolder=missing"});
+    EXPECT_EQ(r.status, 1);
+    const Lines errors = matching(r, "ERROR: .*");
+    ASSERT_EQ(errors.size(), 1u) << r.err;
+    EXPECT_EQ(errors[0], "ERROR: missing/KelvaneData.0001.exr: error writing OpenEXR map: No such file or directory");
+    EXPECT_EQ(matching(r, "INFO: Evaluating.*").size(), 1u) << "the run stops at the first failure";
+    EXPECT_TRUE(filesLeft().empty()) << "no folder is created";
+}
+
+TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
+{
+    RunResult first = run({"--outputfolder=."});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string path = work + "/KelvaneData.0001.exr";
+    const std::string good = readFile(path);
+    ASSERT_GT(good.size(), 8192u);
+
+    RunResult r = run({"--outputfolder=.", "--seed=2"}, 8192);
+    EXPECT_EQ(r.status, 1);
+    const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: .+");
+    EXPECT_EQ(errors.size(), 1u) << r.err;
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+    EXPECT_EQ(readFile(path), good);
+}
