@@ -135,6 +135,7 @@ private:
     bool holdsPlans = false; // counted in the process-wide tally of engines with plans
 
     int64_t workingMemory = 0; // bytes held in the work arrays
+    int32_t allocatedSize = 0; // N the arrays were made for; release counts off at this size
 
     fftwf_complex* heightField = nullptr;
     fftwf_complex* displacementXField = nullptr;
