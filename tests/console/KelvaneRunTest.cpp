@@ -195,19 +195,21 @@ TEST_F(KelvaneRun, DebugLevelLogsEveryStepOfAFrame)
 {
     RunResult r = run({"--loglevel=1", "--resolution=16", "--outputfolder=."});
     ASSERT_EQ(r.status, 0) << r.err;
-    const Lines heads = matching(r, "(ERROR|WARNING|INFO|DEBUG): .*");
-    ASSERT_EQ(heads.size(), 8u) << r.err;
-    EXPECT_EQ(heads[0], "DEBUG: logging DEBUG and INFO messages with log level set to 1");
-    EXPECT_EQ(heads[1], "DEBUG: --resolution with argument '16'");
-    EXPECT_EQ(heads[2], "INFO: Starting ocean evaluation for 16x16");
-    EXPECT_EQ(heads[3], "INFO: Evaluating for time 0.000 seconds and frame 1");
-    EXPECT_EQ(heads[4], "DEBUG: Logging Ocean Core messages");
-    EXPECT_TRUE(std::regex_match(heads[5], std::regex(timeLine))) << heads[5];
-    EXPECT_EQ(heads[6], "DEBUG: Written OpenEXR object-space vector-displacement map");
-    EXPECT_EQ(heads[7], "INFO: OpenEXR image location: ./KelvaneData.0001.exr");
-    EXPECT_EQ(r.lines.back(), "DEBUG: OpenEXR RGB contains position, Alpha contains raw foam/spray emission data");
+    Lines heads = matching(r, "(ERROR|WARNING|INFO|DEBUG): .*");
+    ASSERT_EQ(heads.size(), 10u) << r.err;
+    EXPECT_TRUE(std::regex_match(heads[6], std::regex(timeLine))) << heads[6];
+    heads[6] = "time";
+    EXPECT_EQ(heads, (Lines{"DEBUG: logging DEBUG and INFO messages with log level set to 1",
+                            "DEBUG: --resolution with argument '16'", "DEBUG: --outputfolder with argument '.'",
+                            "INFO: Starting ocean evaluation for 16x16",
+                            "INFO: Evaluating for time 0.000 seconds and frame 1", "DEBUG: Logging Ocean Core messages",
+                            "time", "DEBUG: Written OpenEXR object-space vector-displacement map",
+                            "INFO: OpenEXR image location: ./KelvaneData.0001.exr",
+                            "DEBUG: OpenEXR RGB contains position, Alpha contains raw foam/spray emission data"}));
+    // Echo lines end with their own line break, so an empty line follows each.
+    EXPECT_EQ(r.lines.at(1), "| ");
     // The engine's status text follows its own head line.
-    const auto at = std::find(r.lines.begin(), r.lines.end(), heads[4]);
+    const auto at = std::find(r.lines.begin(), r.lines.end(), heads[5]);
     ASSERT_NE(at + 1, r.lines.end());
     EXPECT_EQ(at[1].rfind("| [Kelvane Core] ", 0), 0u) << at[1];
 }
@@ -234,7 +236,7 @@ TEST_F(KelvaneRun, FrameRanges)
         {{"--startframe=2147483647", "--endframe=2147483647"}, {"KelvaneData.2147483647.exr"}, {"0.000"}},
         {{"--startframe=999", "--endframe=1000", "--fps=-24"},
          {"KelvaneData.0999.exr", "KelvaneData.1000.exr"},
-         {"0.000", "-0.042"}},
+         {"-0.000", "-0.042"}}, // 0 times the negative reciprocal
     };
     for (const Case& c : cases)
     {
@@ -322,7 +324,7 @@ TEST_F(KelvaneRun, MissingValueKeepsTheDefault)
               (Lines{"WARNING: No value attached to option --resolution (write --resolution=<arg>); the setting keeps "
                      "its value",
                      "WARNING: No value attached to option --seed (write --seed=<arg>); the setting keeps its value"}));
-    EXPECT_EQ(r.lines.at(2), "INFO: Starting ocean evaluation for 64x64");
+    EXPECT_EQ(matching(r, "INFO: Starting.*"), Lines{"INFO: Starting ocean evaluation for 64x64"});
     EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
 }
 
