@@ -46,19 +46,28 @@ void fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes)
     float* g = planes.g[0];
     float* b = planes.b[0];
     float* a = planes.a[0];
-    // Each thread takes a contiguous block of grid rows i and writes only image
-    // column i of each plane, so no two iterations touch the same pixel.
+    // Each thread takes a contiguous run of grid rows i and writes only image
+    // columns i of each plane, so no two iterations touch the same pixel. The
+    // rows go in bands of 16: a band's pixels in one image row fill one cache
+    // line, instead of every write of a column landing on a line of its own.
+    constexpr int32_t band = 16;
+    const int32_t bands = (n + band - 1) / band;
 #pragma omp parallel for schedule(static)
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t bandIndex = 0; bandIndex < bands; ++bandIndex)
     {
+        const int32_t first = bandIndex * band;
+        const int32_t last = first + band < n ? first + band : n;
         for (int32_t j = 0; j < n; ++j)
         {
-            const size_t k = size_t(i) * size_t(n) + size_t(j);
-            const size_t pixel = size_t(j) * size_t(n) + size_t(i);
-            g[pixel] = height[k];
-            r[pixel] = displaced ? displacementX[k] : 0.0f;
-            b[pixel] = displaced ? displacementZ[k] : 0.0f;
-            a[pixel] = displaced ? foam[k] : 0.0f;
+            const size_t row = size_t(j) * size_t(n);
+            for (int32_t i = first; i < last; ++i)
+            {
+                const size_t k = size_t(i) * size_t(n) + size_t(j);
+                g[row + size_t(i)] = height[k];
+                r[row + size_t(i)] = displaced ? displacementX[k] : 0.0f;
+                b[row + size_t(i)] = displaced ? displacementZ[k] : 0.0f;
+                a[row + size_t(i)] = displaced ? foam[k] : 0.0f;
+            }
         }
     }
 }
