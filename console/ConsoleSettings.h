@@ -37,14 +37,12 @@ extern const option::OptionRow OptionTable[22];
 /// Sets every field to its default and builds the banner.
 void setDefaultSettings(ConsoleSettings& settings);
 
-/// Applies the command line (argv[0] is the program name) to settings, echoing
-/// values at DEBUG and warning about unknown options and stray words. False when
-/// the program must end with exit status 1: no arguments (usage printed on
-/// standard output), a failed scan, or an invalid --resolution (ERROR logged).
+// Echoes each value at DEBUG, warns about unknown options and stray words, and
+// prints the usage text on standard output for an empty command line.
+/// Applies argv (program name first) to settings; false means exit status 1 (no arguments, failed scan, bad resolution).
 bool parseCommandLine(int argc, const char* const* argv, ConsoleSettings& settings);
 
-/// Decimal text to int as the C library reads it (white space, sign, digits up
-/// to the first other character; no digits give 0), saturated to the int range.
+/// Decimal text to int as the C library reads it (no digits give 0), saturated to the int range.
 int32_t convertInteger(const char* text);
 /// Decimal text to double, narrowed to float (out of range becomes infinite); no number gives 0.
 float convertFloat(const char* text);

@@ -29,23 +29,19 @@ struct FrameMapPlanes
     Imf::Array2D<float> a; ///< foam
 };
 
-/// Copies the engine's grid into the planes, transposed: grid point (i, j) goes
-/// to column i, row j; R, B and A are 0 when the ocean has no displacement.
-/// planes.size must equal ocean.resolution(); throws std::bad_alloc.
+// R, B and A stay 0 when the ocean has no displacement.
+/// Copies the grid transposed (point (i, j) to column i, row j); planes.size == ocean.resolution(); may throw std::bad_alloc.
 void fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes);
 
-/// Folder, the platform separator, "KelvaneData" or "KelvaneData_<postfix>",
-/// ".", the frame padded with zeros to four digits (0042, 000-5), ".exr".
+/// Folder, separator, "KelvaneData" or "KelvaneData_<postfix>", ".", the frame padded to four digits (0042, 000-5), ".exr".
 void buildOutputPath(std::string& path, const std::string& folder, const std::string& postfix, int32_t frame);
 
-/// Writes a ZIP-compressed float R, G, B, A scan-line image; pixel (x, y) of each
-/// plane is element y*width + x. The file appears complete or not at all: it is
-/// written beside the path and renamed over it at the end. False with a message
-/// naming the path on failure.
+// Written to "<path>.tmp" and renamed over the path when complete, so that a
+// failure leaves neither a truncated map nor a damaged earlier one.
+/// Writes a ZIP float R, G, B, A image (pixel (x, y) at y*width + x), whole or not at all; false with a message naming the path.
 bool writeExrImage(const std::string& path, const float* r, const float* g, const float* b, const float* a,
                    int width, int height, std::string& error);
 
-/// Writes the map of one frame of an updated engine; path receives its location.
-/// False with a message on failure (file system or memory).
+/// Writes the map of one frame of an updated engine into path; false with a message on a file or memory failure.
 bool writeFrameMaps(const OceanCore& ocean, const std::string& folder, const std::string& postfix,
                     int32_t frame, std::string& path, std::string& error);

@@ -24,15 +24,14 @@ enum : LogLevel
 /// Name of a level ("ERROR" ... "DEBUG4"); levels outside 0 to 7 give "DEBUG4" or "ERROR".
 const char* levelName(LogLevel level);
 
-/// Local time "HH:MM:SS" and ".mmm", the milliseconds since the first stamp
-/// of the process modulo 1000; "Error in NowTime()" when the clock cannot be read.
+// The milliseconds run from the first stamp, not with the clock's seconds.
+/// Local time "HH:MM:SS" and ".mmm" (milliseconds since the first stamp, modulo 1000), or "Error in NowTime()".
 std::string NowTime();
 
 /// printf-style formatting into a string of any length.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-/// One log line: begin() writes the head, the caller the message; the
-/// destructor adds the line break and hands the line to the output policy.
+/// One log line: begin() writes the head, the caller the message, the destructor the line break and the output.
 template <typename OutputPolicy>
 class Log
 {
@@ -77,8 +76,7 @@ class FILELog : public Log<Output2FILE>
 {
 };
 
-/// Log statement: KELVANE_LOG(logInfo) << "text"; the message is not even
-/// built when the level is above the reporting level.
+/// Log statement, KELVANE_LOG(logInfo) << "text"; a message above the reporting level is not even built.
 #define KELVANE_LOG(level)                                                            \
     if ((level) > FILELog::reportingLevel || !Output2FILE::stream())                  \
     {                                                                                 \

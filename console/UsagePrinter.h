@@ -38,8 +38,7 @@ bool isWideCodePoint(unsigned int codePoint);
 /// Writes spaces (after a newline when wanted lies left of cursor) up to column wanted; cursor becomes wanted.
 void padToColumn(IStringWriter& writer, int& cursor, int wanted);
 
-/// Walks the help texts of a table block by block, row by row and, within a
-/// row, line by line of its cells: one segment per cell and line.
+/// Walks the help texts block by block, row by row, and line by line of a row's cells: one segment per cell and line.
 class SegmentCursor
 {
 public:
@@ -109,8 +108,7 @@ private:
 
 } // namespace PrintUsageImplementation
 
-/// Prints the usage text of table: totalWidth display columns; the final column
-/// at least minFinalPercent of them, or set below the others at belowFinalPercent.
+/// Prints table's usage in totalWidth columns; the final column takes minFinalPercent at least, else goes below at belowFinalPercent.
 void printOptionUsage(PrintUsageImplementation::IStringWriter& writer, const OptionRow* table,
                       int totalWidth = 80, int minFinalPercent = 50, int belowFinalPercent = 75);
 /// As above, into stream.
