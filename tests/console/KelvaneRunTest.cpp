@@ -58,8 +58,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs Kelvane in the work folder; fileSizeLimit in bytes stands in for a full disk.
-    RunResult run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
+    // Runs Kelvane in the work folder; fileSizeLimit in bytes stands in for a
+    // full disk, addressSpaceLimit for a machine short of memory.
+    RunResult run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY,
+                  rlim_t addressSpaceLimit = RLIM_INFINITY)
     {
         const std::string outPath = root + "/stdout", errPath = root + "/stderr";
         std::vector<char*> argv;
@@ -67,6 +69,16 @@ protected:
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Two threads keep the address space of the thread stacks small and alike on every machine.
+        std::vector<std::string> environment = {"OMP_NUM_THREADS=2"};
+        for (char** variable = environ; *variable; ++variable)
+            if (std::strncmp(*variable, "OMP_NUM_THREADS=", 16) != 0)
+                environment.push_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const bool limitThreads = addressSpaceLimit != RLIM_INFINITY;
 
         pid_t child = fork();
         if (child == 0)
@@ -81,6 +93,13 @@ protected:
                 struct rlimit limit = {fileSizeLimit, fileSizeLimit};
                 signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
                 setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (limitThreads)
+            {
+                struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
+                setrlimit(RLIMIT_AS, &limit);
+                execve(argv[0], argv.data(), envp.data());
+                _exit(127);
             }
             execv(argv[0], argv.data());
             _exit(127);
@@ -353,4 +372,18 @@ TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
     EXPECT_EQ(errors.size(), 1u) << r.err;
     EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
     EXPECT_EQ(readFile(path), good);
+}
+
+TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."}, RLIM_INFINITY, 200u << 20);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(matching(r, "ERROR: .*"),
+              Lines{"ERROR: could not allocate the 2048x2048 ocean grid: about 587202560 bytes of memory are needed"})
+        << r.err;
+    EXPECT_TRUE(filesLeft().empty());
+#endif
 }
