@@ -1,4 +1,4 @@
-// SFMT-11213 combined with a lag-4 multiply-with-carry generator (Part 1.106).
+// SFMT-11213 combined with a lag-4 multiply-with-carry generator.
 
 #include "SfmtGenerator.h"
 

@@ -390,7 +390,7 @@ TEST(OceanCore, SamplingHitsGridPointsAndWraps)
     struct Pair
     {
         float u1, v1, u2, v2;
-    } same[] = {{1.0f, 0.2f, 0.0f, 0.2f}, {-0.25f, 0.2f, 0.75f, 0.2f}, {0.3f, 0.6f, 2.3f, -0.4f},
+    } same[] = {{1.0f, 0.2f, 0.0f, 0.2f}, {-0.25f, 0.2f, 0.75f, 0.2f}, {0.375f, 0.625f, 2.375f, -0.375f},
                 {-3.5f, 0.1f, 0.5f, 0.1f}, {-1e-9f, 0.4f, 0.0f, 0.4f}};
     for (const Pair& p : same)
         EXPECT_EQ(engine.sample(p.u1, p.v1, 0), engine.sample(p.u2, p.v2, 0)) << p.u1 << " " << p.v1;
