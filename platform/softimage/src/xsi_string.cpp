@@ -22,7 +22,7 @@ std::string CString::GetAsciiString() const
     std::string narrow;
     narrow.reserve(m_text.size());
     for (wchar_t c : m_text)
-        narrow.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
+        narrow.push_back(static_cast<unsigned long>(c) < 128 ? static_cast<char>(c) : '?');
     return narrow;
 }
 
