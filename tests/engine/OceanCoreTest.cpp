@@ -573,6 +573,44 @@ TEST(OceanCore, TwoEnginesReleasedInEitherOrderKeepWorking)
     }
 }
 
+TEST(OceanCore, LastReleaseAtASmallGridLeavesNoTraceOnLargeOnes)
+{
+    Inputs large;
+    large.resolutionExponent = 4; // 256: threaded transforms
+    large.doFoam = true;
+    Inputs small = large;
+    small.resolutionExponent = 0;
+
+    auto heightsAndFoam = [&]() {
+        OceanCore engine;
+        apply(engine, large);
+        std::vector<float> values = channel(engine, 0);
+        const std::vector<float> foam = channel(engine, OceanChannel::foam);
+        values.insert(values.end(), foam.begin(), foam.end());
+        return values;
+    };
+
+    // The library is cleaned up last by an engine at a small grid, after a
+    // large one had started its threads: both alone and side by side.
+    {
+        OceanCore shrinking;
+        apply(shrinking, large);
+        apply(shrinking, small);
+    }
+    const std::vector<float> afterShrinking = heightsAndFoam();
+    {
+        auto big = std::make_unique<OceanCore>();
+        auto little = std::make_unique<OceanCore>();
+        apply(*big, large);
+        apply(*little, small);
+        big.reset();
+    }
+    const std::vector<float> afterPair = heightsAndFoam();
+    const std::vector<float> clean = heightsAndFoam(); // released at 256 just before
+    EXPECT_TRUE(sameBits(afterShrinking, clean));
+    EXPECT_TRUE(sameBits(afterPair, clean));
+}
+
 TEST(OceanCore, CatmullRomAndWrapIndex)
 {
     EXPECT_EQ(OceanCore::catmullRom(0.0f, 3.0f, -1.25f, 7.0f, 2.0f), -1.25f);
