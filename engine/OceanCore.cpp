@@ -22,6 +22,12 @@ namespace
 // side (one per Maya node) never invalidate each other's plans.
 std::mutex fftwMutex;
 int enginesHoldingPlans = 0;
+// Set once the library's thread support may be running (setting the thread
+// count starts it too). Its clean-up must then go through
+// fftwf_cleanup_threads: a plain fftwf_cleanup would leave a planner without
+// its threaded solvers, and later large grids would plan single-threaded and
+// come out with other bits than in a fresh process.
+bool fftwThreadsStarted = false;
 
 // Largest grid: beyond this the arrays alone exceed any sensible machine.
 constexpr int32_t largestGridSize = 1 << 15;
@@ -64,6 +70,7 @@ int32_t windAlignExponent(int32_t windAlign)
 bool makePlans(int32_t gridSize, fftwf_complex* const* arrays, fftwf_plan* const* plans, int count)
 {
     std::lock_guard<std::mutex> lock(fftwMutex);
+    fftwThreadsStarted = true;
     // 16 to 128 transform on one thread, 256 and above on every processor.
     if (gridSize <= 254)
     {
@@ -353,9 +360,16 @@ void OceanCore::allocateExtraArrays()
 {
     if (extraArraysAllocated || gridSize == 0)
         return;
-    workingMemory += 16 * int64_t(gridSize) * gridSize;
     extraOne = allocateComplex(gridSize);
     extraTwo = allocateComplex(gridSize);
+    if (extraOne == nullptr || extraTwo == nullptr)
+    {
+        // The channels behind them keep reading as zeros.
+        freeComplex(extraOne);
+        freeComplex(extraTwo);
+        return;
+    }
+    workingMemory += 16 * int64_t(gridSize) * gridSize;
     extraArraysAllocated = true;
 }
 
@@ -413,8 +427,9 @@ void OceanCore::releaseAll()
     }
     if (enginesHoldingPlans == 0)
     {
-        if (gridSize > 254)
+        if (fftwThreadsStarted)
             fftwf_cleanup_threads();
+        fftwThreadsStarted = false;
         fftwf_cleanup();
     }
 }

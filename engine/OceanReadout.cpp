@@ -33,6 +33,8 @@ void OceanCore::copyChannel(float* destination, int32_t channel) const
     const float* array = nullptr;
     int32_t part = 0;
     channelArray(channel, &array, &part);
+    if (points == 0)
+        return;
     if (array == nullptr)
     {
         std::memset(destination, 0, sizeof(float) * size_t(points));

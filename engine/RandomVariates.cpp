@@ -1,4 +1,4 @@
-// RandomVariates: construction and polar normal deviates (Part 1.106).
+// RandomVariates: construction and polar normal deviates.
 
 #include "RandomVariates.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the random source (Part 1.106): the SFMT-11213 recursion and the
+// Internal to the random source: the SFMT-11213 recursion and the
 // block refill, as SSE2 intrinsics and as a portable four-lane version that gives
 // the same bits. SfmtGenerator uses sfmtRefill; tests compare the two versions.
 

@@ -10,6 +10,9 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# Many test programs run at once, each with a full OpenMP team: idle threads
+# yield instead of spinning so they do not starve one another.
+export OMP_WAIT_POLICY=PASSIVE
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer pass: AddressSanitizer + UndefinedBehaviorSanitizer =="

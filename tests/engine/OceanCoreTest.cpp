@@ -390,7 +390,7 @@ TEST(OceanCore, SamplingHitsGridPointsAndWraps)
     struct Pair
     {
         float u1, v1, u2, v2;
-    } same[] = {{1.0f, 0.2f, 0.0f, 0.2f}, {-0.25f, 0.2f, 0.75f, 0.2f}, {0.3f, 0.6f, 2.3f, -0.4f},
+    } same[] = {{1.0f, 0.2f, 0.0f, 0.2f}, {-0.25f, 0.2f, 0.75f, 0.2f}, {0.375f, 0.625f, 2.375f, -0.375f},
                 {-3.5f, 0.1f, 0.5f, 0.1f}, {-1e-9f, 0.4f, 0.0f, 0.4f}};
     for (const Pair& p : same)
         EXPECT_EQ(engine.sample(p.u1, p.v1, 0), engine.sample(p.u2, p.v2, 0)) << p.u1 << " " << p.v1;
@@ -571,6 +571,44 @@ TEST(OceanCore, TwoEnginesReleasedInEitherOrderKeepWorking)
             EXPECT_TRUE(sameBits(expectSmall, channel(*a, OceanChannel::foam)));
         }
     }
+}
+
+TEST(OceanCore, LastReleaseAtASmallGridLeavesNoTraceOnLargeOnes)
+{
+    Inputs large;
+    large.resolutionExponent = 4; // 256: threaded transforms
+    large.doFoam = true;
+    Inputs small = large;
+    small.resolutionExponent = 0;
+
+    auto heightsAndFoam = [&]() {
+        OceanCore engine;
+        apply(engine, large);
+        std::vector<float> values = channel(engine, 0);
+        const std::vector<float> foam = channel(engine, OceanChannel::foam);
+        values.insert(values.end(), foam.begin(), foam.end());
+        return values;
+    };
+
+    // The library is cleaned up last by an engine at a small grid, after a
+    // large one had started its threads: both alone and side by side.
+    {
+        OceanCore shrinking;
+        apply(shrinking, large);
+        apply(shrinking, small);
+    }
+    const std::vector<float> afterShrinking = heightsAndFoam();
+    {
+        auto big = std::make_unique<OceanCore>();
+        auto little = std::make_unique<OceanCore>();
+        apply(*big, large);
+        apply(*little, small);
+        big.reset();
+    }
+    const std::vector<float> afterPair = heightsAndFoam();
+    const std::vector<float> clean = heightsAndFoam(); // released at 256 just before
+    EXPECT_TRUE(sameBits(afterShrinking, clean));
+    EXPECT_TRUE(sameBits(afterPair, clean));
 }
 
 TEST(OceanCore, CatmullRomAndWrapIndex)

@@ -1,4 +1,4 @@
-// Tests of the RandomVariates constructor and RandomVariates::normal (Part 1.106).
+// Tests of the RandomVariates constructor and RandomVariates::normal.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ uint32_t drawn(RandomVariates& r)
     return SfmtGeneratorTestAccess::readIndex(RvAccess::generator(r));
 }
 
-// The polar method of Part 1.106 step 11 on a separate generator: the pair (first, second).
+// The polar method on a separate generator: the pair (first, second).
 void polarPair(SfmtGenerator& g, double& first, double& second)
 {
     double x, y, q;

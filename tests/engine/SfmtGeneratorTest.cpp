@@ -1,4 +1,4 @@
-// Tests of SfmtGenerator (Part 1.106).
+// Tests of SfmtGenerator.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace
 {
 constexpr int words = SfmtGenerator::stateWords;
 
-// The seeding recurrence of Part 1.106, step 1.2, for `count` words.
+// The single-seed recurrence for `count` words.
 std::vector<uint32_t> seedingWords(uint32_t seed, int count)
 {
     std::vector<uint32_t> w(count);

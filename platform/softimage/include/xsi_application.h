@@ -1,0 +1,21 @@
+#pragma once
+// Stand-in Softimage SDK: the running host application.
+
+#include <xsi_decl.h>
+#include <xsi_factory.h>
+#include <xsi_status.h>
+#include <xsi_string.h>
+
+namespace XSI
+{
+/// Access to the host; any number of these may exist, all act on the one host.
+class Application
+{
+public:
+    Application() = default;
+
+    Factory GetFactory() const;
+    /// Writes one message to the host's log; safe from any thread.
+    CStatus LogMessage(const CString& message, siSeverityType severity) const;
+};
+} // namespace XSI
