@@ -254,3 +254,28 @@ TEST_F(PluginTest, SeveralNodesEachKeepAWorkingEngine)
                         input.points.size());
     }
 }
+
+TEST_F(PluginTest, OceanWithoutAGridFailsAndLeavesTheInput)
+{
+    // 2^16 points a side is more than the engine will hold; connections bypass the attribute's limits.
+    const Mesh input = gridMesh(3, 3, {"colorSetEigenVal"});
+    Node& node = makeNode();
+    mayastandin::setNumber(node, "Resolution", 12);
+    mayastandin::setNumber(node, "doFoam", 1);
+    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
+    mayastandin::clearMessages();
+
+    EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kFailure);
+    EXPECT_EQ(mayastandin::messages(),
+              (std::vector<mayastandin::Message>{
+                  {MessageKind::error, "[Kelvane] could not allocate the ocean for resolution 12"}}));
+    const Mesh output = mayastandin::outputMesh(node, 0).value();
+    EXPECT_EQ(output.points, input.points);
+    EXPECT_EQ(output.colorSets[0].colors, input.colorSets[0].colors);
+    EXPECT_FALSE(mayastandin::isClean(node, "outputGeometry", 0));
+
+    // The same node recovers once the resolution is one the engine can hold.
+    mayastandin::setNumber(node, "Resolution", 0);
+    EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+    EXPECT_NE(mayastandin::outputMesh(node, 0).value().points, input.points);
+}
