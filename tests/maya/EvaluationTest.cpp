@@ -133,6 +133,36 @@ TEST_F(PluginTest, DisplacementIsTheEngineSampleUnderTheInputTransform)
     }
 }
 
+TEST_F(PluginTest, EveryAttributeReachesItsOwnEngineInput)
+{
+    // Values unlike each other and unlike the defaults, so that two inputs swapped would show.
+    OceanSettings settings;
+    settings.resolution = 1;
+    settings.seed = 5;
+    settings.oceanSize = 80.0f;
+    settings.oceanDepth = 35.0f;
+    settings.surfaceTension = 0.3f;
+    settings.waveSize = 6.5f;
+    settings.waveSmooth = 3.0f;
+    settings.waveDirection = 30.0f;
+    settings.waveAlign = 2;
+    settings.waveReflection = 0.4f;
+    settings.waveSpeed = 1.5f;
+    settings.waveHeight = 3.0f;
+    settings.waveChop = 1.5f;
+    settings.time = 0.8f;
+    settings.repeatTime = 200.0f;
+    settings.doFoam = true;
+    const Mesh input = gridMesh(6, 5);
+    const OceanSamples samples = referenceSamples(settings, input.uvSets[0]);
+
+    Node& node = makeNode();
+    applySettings(node, settings);
+    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
+    ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+    expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
+}
+
 TEST_F(PluginTest, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
 {
     struct Case
