@@ -4,6 +4,7 @@
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericData.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MMatrix.h>
 
 #include "PluginHost.h"
 
@@ -150,5 +151,34 @@ TEST_F(PluginTest, FreshNodeHoldsTheDefaults)
         {
             EXPECT_EQ(mayastandin::number(node, row.longName), row.defaultNumber);
         }
+    }
+}
+
+TEST_F(PluginTest, ChangingAnyAttributeMakesTheOutputDirty)
+{
+    Node& node = makeNode();
+    mayastandin::setNumber(node, "Resolution", 0);
+    ASSERT_EQ(mayastandin::setInputMesh(node, 0, gridMesh(2, 2)), MStatus::kSuccess);
+    for (const Row& row : expectedRows)
+    {
+        SCOPED_TRACE(row.longName);
+        ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+        ASSERT_TRUE(mayastandin::isClean(node, "outputGeometry", 0));
+        switch (row.kind)
+        {
+        case AttributeKind::typed:
+            mayastandin::setText(node, row.longName, "map1");
+            break;
+        case AttributeKind::matrix:
+            mayastandin::setMatrix(node, row.longName, MMatrix());
+            break;
+        case AttributeKind::unit:
+            mayastandin::setTime(node, row.longName, 0.0);
+            break;
+        default:
+            mayastandin::setNumber(node, row.longName, mayastandin::number(node, row.longName).value());
+            break;
+        }
+        EXPECT_FALSE(mayastandin::isClean(node, "outputGeometry", 0));
     }
 }

@@ -27,8 +27,9 @@ const Mesh::ColorSet* MeshData::findColorSet(const MString* name) const
 {
     if (mesh.colorSets.empty())
         return nullptr;
-    const std::string wanted = name ? name->asChar() : mesh.currentColorSet;
-    if (!name && wanted.empty())
+    // Called per face-vertex from parallel loops: compares in place, copies nothing.
+    const char* wanted = name ? name->asChar() : mesh.currentColorSet.c_str();
+    if (!name && mesh.currentColorSet.empty())
         return &mesh.colorSets.front();
     for (const Mesh::ColorSet& set : mesh.colorSets)
         if (set.name == wanted)
