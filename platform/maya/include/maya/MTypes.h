@@ -1,13 +1,9 @@
 #pragma once
 // Shared declarations of the host layer: the export marker and the coordinate spaces.
 
-#if defined(_WIN32)
-#define KMAYA_API __declspec(dllimport)
-#else
 // The layer is one shared library; plug-ins built with hidden visibility
 // must still see its classes as the host's.
 #define KMAYA_API __attribute__((visibility("default")))
-#endif
 
 /// Coordinate spaces of mesh point access.
 class KMAYA_API MSpace
