@@ -14,7 +14,7 @@ unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, cons
     const unsigned int count = points.length();
     const unsigned int withUV = std::min(count, std::min(u.length(), v.length()));
     const bool displaced = ocean.hasDisplacement();
-    // Colour values exist only where the engine computed the Jacobian's inputs.
+    // Without displacement the colours are not sampled: the arrays keep the last values computed.
     MColorArray* const vectors = displaced ? colours.eigenVectors : nullptr;
     MColorArray* const values = displaced ? colours.eigenValues : nullptr;
     const bool invertFoam = colours.invertFoam;
