@@ -168,7 +168,7 @@ int32_t SfmtGenerator::uniformInt(int32_t min, int32_t max)
         return max == min ? min : badRange;
     const uint32_t interval = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
     uint32_t offset;
-    if (interval == 0) // the whole 32-bit range (left open by the Part)
+    if (interval == 0) // the whole 32-bit range: 2^32 values do not fit the interval
         offset = bits32();
     else
         offset = static_cast<uint32_t>((uint64_t(bits32()) * interval) >> 32);
@@ -180,7 +180,7 @@ int32_t SfmtGenerator::uniformIntExact(int32_t min, int32_t max)
     if (max <= min)
         return max == min ? min : badRange;
     const uint32_t interval = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
-    if (interval == 0) // the whole 32-bit range (left open by the Part)
+    if (interval == 0) // the whole 32-bit range: 2^32 values do not fit the interval
         return static_cast<int32_t>(static_cast<uint32_t>(min) + bits32());
     if (interval != lastInterval)
     {
