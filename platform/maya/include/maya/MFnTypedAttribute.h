@@ -1,0 +1,16 @@
+#pragma once
+
+#include <maya/MFnAttribute.h>
+#include <maya/MFnData.h>
+#include <maya/MObject.h>
+#include <maya/MString.h>
+#include <maya/MTypes.h>
+
+/// Creates attributes that hold a data object.
+class KMAYA_API MFnTypedAttribute : public MFnAttribute
+{
+public:
+    /// New typed attribute, attached to this set; the default data is copied.
+    MObject create(const MString& longName, const MString& shortName, MFnData::Type type, MObject defaultData,
+                   MStatus* status = nullptr);
+};

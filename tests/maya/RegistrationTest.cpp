@@ -1,0 +1,165 @@
+// Loading, registration and deregistration of the plug-in, its exports, and
+// the life of the nodes its creator makes.
+
+#include <elf.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <maya/MPxNode.h>
+
+#include "PluginHost.h"
+
+using namespace kelvanetest;
+using mayastandin::MessageKind;
+
+namespace
+{
+// Names of the symbols the module defines in its dynamic symbol table.
+std::set<std::string> exportedSymbols(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    if (bytes.size() < sizeof(Elf64_Ehdr))
+        return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    auto section = [&](size_t index) {
+        Elf64_Shdr s{};
+        const size_t at = header.e_shoff + index * sizeof(Elf64_Shdr);
+        if (at + sizeof(s) <= bytes.size())
+            std::memcpy(&s, bytes.data() + at, sizeof(s));
+        return s;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i)
+    {
+        const Elf64_Shdr symbols = section(i);
+        if (symbols.sh_type != SHT_DYNSYM)
+            continue;
+        const Elf64_Shdr strings = section(symbols.sh_link);
+        for (size_t k = 0; k < symbols.sh_size / sizeof(Elf64_Sym); ++k)
+        {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, bytes.data() + symbols.sh_offset + k * sizeof(Elf64_Sym), sizeof(symbol));
+            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL)
+                continue;
+            names.insert(bytes.data() + strings.sh_offset + symbol.st_name);
+        }
+    }
+    return names;
+}
+} // namespace
+
+TEST(Registration, ExportsOnlyTheEntryPointsAndTheApiVersion)
+{
+    EXPECT_EQ(exportedSymbols(KELVANE_DEFORMER_MODULE),
+              (std::set<std::string>{"MApiVersion", "initializePlugin", "uninitializePlugin"}));
+
+    LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
+    // The export is the characters themselves, terminator included.
+    EXPECT_EQ(std::memcmp(plugin.apiVersion, "201400", 7), 0);
+}
+
+TEST(Registration, RegistersOneDeformerTypeAndRemovesIt)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
+    ASSERT_TRUE(mayastandin::nodeTypeNames().empty());
+    mayastandin::clearMessages();
+
+    ASSERT_EQ(plugin.initialize(plugin.pluginObject), MStatus::kSuccess);
+    EXPECT_EQ(mayastandin::nodeTypeNames(), std::vector<std::string>{"KelvaneDeformer"});
+    const std::optional<mayastandin::NodeTypeInfo> type = mayastandin::nodeType("KelvaneDeformer");
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->id, 0x20B6EF34u);
+    EXPECT_EQ(type->kind, MPxNode::kDeformerNode);
+    EXPECT_EQ(type->kind, 2);
+    EXPECT_FALSE(type->hasClassification);
+    EXPECT_EQ(type->vendor, "Morvenith");
+    EXPECT_EQ(type->version, "2.6");
+    EXPECT_EQ(type->attributes.size(), 22u);
+
+    ASSERT_EQ(plugin.uninitialize(plugin.pluginObject), MStatus::kSuccess);
+    EXPECT_TRUE(mayastandin::nodeTypeNames().empty());
+    const std::vector<std::array<std::string, 3>> functionSets = {{"Morvenith", "2.6", "Any"},
+                                                                  {"Unknown", "Unknown", "Any"}};
+    EXPECT_EQ(mayastandin::pluginFunctionSets(plugin.pluginObject), functionSets);
+    EXPECT_TRUE(mayastandin::messages().empty());
+    EXPECT_EQ(plugin.unload(), 0);
+}
+
+TEST(Registration, HostStatusesPassThroughUnchanged)
+{
+    const MStatus failures[] = {MStatus(MStatus::kFailure), MStatus(MStatus::kInvalidParameter),
+                                MStatus(MStatus::kNotFound), MStatus(MStatus::kFailure, "type id already in use")};
+    for (const MStatus& failure : failures)
+    {
+        SCOPED_TRACE(failure.errorString().asChar());
+        LoadedPlugin plugin;
+        ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
+        mayastandin::clearMessages();
+
+        mayastandin::failNextRegistration(failure);
+        const MStatus registered = plugin.initialize(plugin.pluginObject);
+        EXPECT_EQ(registered.statusCode(), failure.statusCode());
+        EXPECT_EQ(registered.errorString(), failure.errorString());
+        EXPECT_TRUE(mayastandin::nodeTypeNames().empty());
+
+        ASSERT_EQ(plugin.initialize(plugin.pluginObject), MStatus::kSuccess);
+        mayastandin::failNextDeregistration(failure);
+        const MStatus deregistered = plugin.uninitialize(plugin.pluginObject);
+        EXPECT_EQ(deregistered.statusCode(), failure.statusCode());
+        EXPECT_EQ(deregistered.errorString(), failure.errorString());
+        EXPECT_EQ(mayastandin::nodeTypeNames().size(), 1u);
+        EXPECT_TRUE(mayastandin::messages().empty());
+
+        EXPECT_EQ(plugin.uninitialize(plugin.pluginObject), MStatus::kSuccess);
+    }
+}
+
+TEST(Registration, LoadsAgainAfterUnloading)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        LoadedPlugin plugin;
+        ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
+        ASSERT_EQ(plugin.initialize(plugin.pluginObject), MStatus::kSuccess);
+        {
+            Node node;
+            EXPECT_EQ(mayastandin::nodeCount(), 1);
+        }
+        EXPECT_EQ(plugin.uninitialize(plugin.pluginObject), MStatus::kSuccess);
+        EXPECT_EQ(plugin.unload(), 0);
+    }
+}
+
+TEST_F(PluginTest, EachNodeIsDistinctAndAnnouncesItsLifeOnce)
+{
+    const std::string created = "[Kelvane Maya] Created a new ocean patch";
+    const std::string deleted = "[Kelvane Maya] Deleted ocean patch";
+
+    Node& first = makeNode();
+    EXPECT_EQ(countMessages(MessageKind::info, created), 1);
+    Node& second = makeNode();
+    EXPECT_EQ(countMessages(MessageKind::info, created), 2);
+    EXPECT_EQ(mayastandin::messages().size(), 2u);
+
+    ASSERT_NE(mayastandin::userNode(first), nullptr);
+    EXPECT_NE(mayastandin::userNode(first), mayastandin::userNode(second));
+    EXPECT_EQ(mayastandin::deformationDetails(first), 6u);
+    EXPECT_EQ(mayastandin::deformationDetails(second), 6u);
+
+    // The host refuses to drop a type whose nodes still live.
+    EXPECT_EQ(plugin.uninitialize(plugin.pluginObject), MStatus::kFailure);
+
+    mayastandin::clearMessages();
+    first.release();
+    EXPECT_EQ(mayastandin::messages(), (std::vector<mayastandin::Message>{{MessageKind::info, deleted}}));
+    second.release();
+    EXPECT_EQ(countMessages(MessageKind::info, deleted), 2);
+    EXPECT_EQ(mayastandin::messages().size(), 2u);
+}
