@@ -171,14 +171,22 @@ TEST_F(PluginTest, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
         float offset;
         float expected;
     };
-    const Case cases[] = {{2.0, 0.5f, 2.5f}, {std::nullopt, 3.25f, 3.25f}, {0.1, 0.2f, 0.1f + 0.2f}};
+    // The last case is one where adding in double precision, then narrowing, gives another float.
+    const Case cases[] = {{2.0, 0.5f, 2.5f}, {std::nullopt, 3.25f, 3.25f}, {0.1251, 0.3f, 0.1251f + 0.3f}};
+    const Mesh input = gridMesh(4, 3);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.expected);
         OceanSettings settings;
         settings.time = c.expected;
-        const Mesh input = gridMesh(4, 3);
         const OceanSamples samples = referenceSamples(settings, input.uvSets[0]);
+        if (c.time == 0.1251)
+        {
+            OceanSettings inDouble = settings;
+            inDouble.time = static_cast<float>(*c.time + c.offset);
+            ASSERT_NE(inDouble.time, settings.time);
+            ASSERT_NE(referenceSamples(inDouble, input.uvSets[0]).channels, samples.channels);
+        }
 
         Node node;
         applySettings(node, settings, false);
@@ -189,6 +197,33 @@ TEST_F(PluginTest, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
         ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
         expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
     }
+}
+
+TEST_F(PluginTest, DisplacementFollowsTheUVSetNamedByUvMap)
+{
+    // The named set is neither the first (the current one) nor the last, and its UVs differ from both.
+    Mesh input = gridMesh(5, 4);
+    for (const auto& [name, shift] : {std::pair<const char*, float>{"ocean", 0.29f}, {"spare", 0.53f}})
+    {
+        Mesh::UVSet set = input.uvSets[0];
+        set.name = name;
+        for (size_t i = 0; i < set.u.size(); ++i)
+        {
+            set.u[i] += shift;
+            set.v[i] -= 0.5f * shift;
+        }
+        input.uvSets.push_back(set);
+    }
+    const OceanSamples samples = referenceSamples(OceanSettings{}, input.uvSets[1]);
+    for (const size_t other : {0u, 2u})
+        ASSERT_NE(referenceSamples(OceanSettings{}, input.uvSets[other]).channels, samples.channels) << other;
+
+    Node& node = makeNode();
+    applySettings(node, OceanSettings{});
+    mayastandin::setText(node, "uvMap", "ocean");
+    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
+    ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+    expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
 }
 
 TEST_F(PluginTest, EachEvaluationStartsFromTheInput)
