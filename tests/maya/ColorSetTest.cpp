@@ -154,6 +154,54 @@ TEST_F(PluginTest, ColourSetsHoldTheEigenvectorsAndTheFoam)
     }
 }
 
+TEST_F(PluginTest, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
+{
+    // One node: first a mesh with both sets, then a mesh or names where a set is missing.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> setsOnMesh;
+        std::string vectorName;
+        std::string valueName;
+        std::vector<mayastandin::Message> messages;
+    };
+    const Case cases[] = {
+        {"other mesh", {"other"}, vectorSet, valueSet,
+         {{MessageKind::error, noVectorSet}, {MessageKind::error, noValueSet}}},
+        {"renamed vector set", {vectorSet, valueSet}, "missingVec", valueSet, {{MessageKind::error, noVectorSet}}},
+        {"renamed value set", {vectorSet, valueSet}, vectorSet, "missingVal", {{MessageKind::error, noValueSet}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Mesh first = gridMesh(4, 3, {vectorSet, valueSet});
+        const Mesh second = gridMesh(4, 3, c.setsOnMesh);
+        const OceanSamples samples = referenceSamples(foamSettings(), first.uvSets[0]);
+        Node node;
+        applySettings(node, foamSettings());
+        ASSERT_EQ(mayastandin::setInputMesh(node, 0, first), MStatus::kSuccess);
+        ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+
+        ASSERT_EQ(mayastandin::setInputMesh(node, 0, second), MStatus::kSuccess);
+        mayastandin::setText(node, "eigenVectorMap", c.vectorName);
+        mayastandin::setText(node, "eigenValueMap", c.valueName);
+        mayastandin::clearMessages();
+        ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+        EXPECT_EQ(mayastandin::messages(), c.messages);
+
+        // A missing set is neither made nor written; a set no longer named keeps the input's colours.
+        const Mesh output = mayastandin::outputMesh(node, 0).value();
+        EXPECT_EQ(output.colorSets.size(), second.colorSets.size());
+        for (const Mesh::ColorSet& set : second.colorSets)
+        {
+            const Content content = set.name == c.vectorName  ? Content::eigenVectors
+                                    : set.name == c.valueName ? Content::foam
+                                                              : Content::untouched;
+            expectColours(second, output, set.name, content, samples);
+        }
+    }
+}
+
 TEST_F(PluginTest, WithoutDisplacementTheSetsGetTheLastColoursAgain)
 {
     const Mesh input = gridMesh(4, 3, {vectorSet, valueSet});
