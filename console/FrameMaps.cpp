@@ -8,6 +8,10 @@
 #include <memory>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
@@ -91,6 +95,31 @@ std::string writeError(const std::string& path, const std::string& message)
 {
     return path + ": error writing OpenEXR map: " + message;
 }
+
+// Creates a uniquely named empty file in the map's folder. The name is short, so
+// that a map name at the file system's length limit still fits, and unique, so
+// that neither another run nor a user's file is overwritten.
+bool createPartialFile(const std::string& path, std::string& partial)
+{
+    const std::string::size_type separator = path.find_last_of(pathSeparator);
+    partial = (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + ".kelvane-XXXXXX";
+    const int descriptor = mkstemp(&partial[0]);
+    if (descriptor < 0)
+        return false;
+    // mkstemp makes the file private; the map gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const bool permitted = fchmod(descriptor, 0666 & ~mask) == 0;
+    const int code = errno;
+    close(descriptor);
+    if (!permitted)
+    {
+        std::remove(partial.c_str());
+        errno = code;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool writeExrImage(const std::string& path, const float* r, const float* g, const float* b, const float* a,
@@ -98,11 +127,17 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
 {
     // Written beside the final name and renamed over it only when complete, so
     // a failure leaves neither a truncated map nor a damaged earlier one.
-    const std::string partial = path + ".tmp";
+    std::string partial;
+    if (!createPartialFile(path, partial))
+    {
+        error = writeError(path, std::strerror(errno));
+        return false;
+    }
     std::ofstream stream(partial, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!stream)
     {
         error = writeError(path, std::strerror(errno));
+        std::remove(partial.c_str());
         return false;
     }
 

@@ -58,8 +58,9 @@ int run(int argc, char** argv)
     if (!parseCommandLine(argc, argv, settings))
         return 1;
 
-    // fps 0 would make every time NaN or infinite and every map garbage.
-    if (!std::isfinite(settings.fps) || settings.fps == 0.0f)
+    // fps 0 (or so close to 0 that its reciprocal is infinite) would make every
+    // time NaN or infinite and every map garbage.
+    if (!std::isfinite(settings.fps) || !std::isfinite(1.0f / settings.fps))
     {
         KELVANE_LOG(logError) << formatText("invalid fps %g: frames per second must be finite and not 0",
                                             double(settings.fps));

@@ -21,6 +21,32 @@ double logFactorialTable[logFactorialSize];
 std::atomic<int> logFactorialReady{0};
 std::once_flag logFactorialOnce;
 
+// Ratio-of-uniforms rejection under a hat of centre `centre` and width `width`.
+// `accept` applies the member's own range test to x and gives k by truncation
+// (false starts over); `logWeight` gives the log of f(k) / f(mode).
+template <typename Accept, typename LogWeight>
+int32_t ratioOfUniforms(SfmtGenerator& generator, double centre, double width, Accept accept, LogWeight logWeight)
+{
+    for (;;)
+    {
+        const double u = generator.uniform();
+        if (u == 0.0)
+            continue;
+        const double x = centre + width * (generator.uniform() - 0.5) / u;
+        int32_t k = 0;
+        if (!accept(x, k))
+            continue;
+        const double lf = logWeight(k);
+        // Quick acceptance and rejection by bounds of the logarithm, then the exact test.
+        if (u * (4.0 - u) - 3.0 <= lf)
+            return k;
+        if (u * (u - lf) > 1.0)
+            continue;
+        if (2.0 * std::log(u) <= lf)
+            return k;
+    }
+}
+
 void fillLogFactorialTable()
 {
     logFactorialTable[0] = 0.0;
@@ -194,25 +220,15 @@ int32_t RandomVariates::hypergeometricByRatio(int32_t n, int32_t m, int32_t N)
             hypBound = n;
     }
 
-    for (;;)
-    {
-        double u = generator.uniform();
-        if (u == 0.0)
-            continue;
-        const double x = hypCentre + hypHatWidth * (generator.uniform() - 0.5) / u;
-        if (x < 0.0 || x > 2e9)
-            continue;
-        const int32_t k = int32_t(x);
-        if (k > hypBound)
-            continue;
-        const double lf = hypModeWeight - hypergeometricLogWeight(k, L, m, n);
-        if (u * (4.0 - u) - 3.0 <= lf)
-            return k;
-        if (u * (u - lf) > 1.0)
-            continue;
-        if (2.0 * std::log(u) <= lf)
-            return k;
-    }
+    return ratioOfUniforms(
+        generator, hypCentre, hypHatWidth,
+        [this](double x, int32_t& k) {
+            if (x < 0.0 || x > 2e9)
+                return false;
+            k = int32_t(x);
+            return k <= hypBound;
+        },
+        [&](int32_t k) { return hypModeWeight - hypergeometricLogWeight(k, L, m, n); });
 }
 
 void RandomVariates::multiHypergeometric(int32_t* destination, const int32_t* source, int32_t n, int32_t colors)
@@ -315,23 +331,15 @@ int32_t RandomVariates::poissonByRatio(double mean)
         poissonHatWidth = std::sqrt(hatScale * (mean + 0.5)) + hatOffset;
         poissonBound = int32_t(poissonCentre + 6.0 * poissonHatWidth);
     }
-    for (;;)
-    {
-        const double u = generator.uniform();
-        if (u == 0.0)
-            continue;
-        const double x = poissonCentre + poissonHatWidth * (generator.uniform() - 0.5) / u;
-        if (x < 0.0 || x >= poissonBound)
-            continue;
-        const int32_t k = int32_t(x);
-        const double lf = double(k) * poissonLogMean - LnFac(k) - poissonBase;
-        if (u * (4.0 - u) - 3.0 <= lf)
-            return k;
-        if (u * (u - lf) > 1.0)
-            continue;
-        if (2.0 * std::log(u) <= lf)
-            return k;
-    }
+    return ratioOfUniforms(
+        generator, poissonCentre, poissonHatWidth,
+        [this](double x, int32_t& k) {
+            if (x < 0.0 || x >= poissonBound)
+                return false;
+            k = int32_t(x);
+            return true;
+        },
+        [this](int32_t k) { return double(k) * poissonLogMean - LnFac(k) - poissonBase; });
 }
 
 // ---------------------------------------------------------------- binomial
@@ -412,24 +420,17 @@ int32_t RandomVariates::binomialByRatio(int32_t n, double p)
         if (binomialBound > n)
             binomialBound = n;
     }
-    for (;;)
-    {
-        const double u = generator.uniform();
-        if (u == 0.0)
-            continue;
-        const double x = binomialCentre + binomialHatWidth * (generator.uniform() - 0.5) / u;
-        if (x < 0.0 || x > binomialBound)
-            continue;
-        const int32_t k = int32_t(x);
-        const double lf =
-            double(k - binomialMode) * binomialLogOdds + binomialModeWeight - LnFac(k) - LnFac(n - k);
-        if (u * (4.0 - u) - 3.0 <= lf)
-            return k;
-        if (u * (u - lf) > 1.0)
-            continue;
-        if (2.0 * std::log(u) <= lf)
-            return k;
-    }
+    return ratioOfUniforms(
+        generator, binomialCentre, binomialHatWidth,
+        [this](double x, int32_t& k) {
+            if (x < 0.0 || x > binomialBound)
+                return false;
+            k = int32_t(x);
+            return true;
+        },
+        [this, n](int32_t k) {
+            return double(k - binomialMode) * binomialLogOdds + binomialModeWeight - LnFac(k) - LnFac(n - k);
+        });
 }
 
 // ---------------------------------------------------------------- multinomial

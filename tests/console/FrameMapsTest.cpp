@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,9 @@ protected:
 };
 
 // Default console inputs at 16 x 16; chop decides whether there is displacement.
-void updateSmallOcean(OceanCore& ocean, float chop)
+void updateSmallOcean(OceanCore& ocean, float chop, int32_t exponent = 0)
 {
-    ocean.update(0, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, chop, 0.25f, 100000.0f, true,
+    ocean.update(exponent, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, chop, 0.25f, 100000.0f, true,
                  false);
 }
 } // namespace
@@ -134,35 +135,58 @@ TEST_F(FrameMaps, ExistingMapIsReplacedWhole)
 
 TEST_F(FrameMaps, GridPointIJIsColumnIRowJ)
 {
-    OceanCore ocean;
-    updateSmallOcean(ocean, 1.0f);
-    ASSERT_EQ(ocean.resolution(), 16);
-    ASSERT_TRUE(ocean.hasDisplacement());
-    std::string path, error;
-    ASSERT_TRUE(writeFrameMaps(ocean, folder, "t", 5, path, error)) << error;
-    EXPECT_EQ(path, folder + "/KelvaneData_t.0005.exr");
-
-    const int n = 16;
-    std::vector<float> grid[4];
-    const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
-                                 OceanChannel::foam};
-    for (int c = 0; c < 4; ++c)
+    // 16 is one band of rows for the plane filling, 64 several.
+    for (const int32_t exponent : {0, 2})
     {
-        grid[c].resize(n * n);
-        ocean.copyChannel(grid[c].data(), channels[c]);
+        OceanCore ocean;
+        updateSmallOcean(ocean, 1.0f, exponent);
+        const int n = ocean.resolution();
+        ASSERT_EQ(n, 16 << exponent);
+        ASSERT_TRUE(ocean.hasDisplacement());
+        std::string path, error;
+        ASSERT_TRUE(writeFrameMaps(ocean, folder, "t", 5, path, error)) << error;
+        EXPECT_EQ(path, folder + "/KelvaneData_t.0005.exr");
+
+        std::vector<float> grid[4];
+        const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height,
+                                     OceanChannel::displacementZ, OceanChannel::foam};
+        for (int c = 0; c < 4; ++c)
+        {
+            grid[c].resize(size_t(n) * n);
+            ocean.copyChannel(grid[c].data(), channels[c]);
+        }
+        MapImage image = readMap(path);
+        ASSERT_TRUE(hasMapHeader(image, n, n));
+        const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
+        bool asymmetric = false;
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                {
+                    ASSERT_EQ(image.at(*planes[c], i, j), grid[c][size_t(i * n + j)])
+                        << "n " << n << " channel " << c << " i " << i << " j " << j;
+                    asymmetric = asymmetric || grid[c][size_t(i * n + j)] != grid[c][size_t(j * n + i)];
+                }
+        EXPECT_TRUE(asymmetric) << "the grid must not be symmetric, or the transposition goes unseen";
     }
-    MapImage image = readMap(path);
-    ASSERT_TRUE(hasMapHeader(image, n, n));
-    const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
-    bool asymmetric = false;
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-            {
-                ASSERT_EQ(image.at(*planes[c], i, j), grid[c][size_t(i * n + j)]) << "channel " << c << " i " << i << " j " << j;
-                asymmetric = asymmetric || grid[c][size_t(i * n + j)] != grid[c][size_t(j * n + i)];
-            }
-    EXPECT_TRUE(asymmetric) << "the grid must not be symmetric, or the transposition goes unseen";
+}
+
+TEST_F(FrameMaps, LongestFileNameIsWrittenAndNoPartialFileStays)
+{
+    // A file name of 255 bytes, the usual limit: the partial file must not need a longer one.
+    const std::string name = std::string(251, 'm') + ".exr";
+    const std::string path = folder + "/" + name;
+    std::vector<float> plane(4, 0.5f);
+    std::string error;
+    ASSERT_TRUE(writeExrImage(path, plane.data(), plane.data(), plane.data(), plane.data(), 2, 2, error)) << error;
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{name});
+    EXPECT_EQ(readMap(path).g, plane);
+    // A file beside a map that merely looks like a partial one is left alone.
+    std::filesystem::remove(path);
+    { std::ofstream(folder + "/map.exr.tmp") << "keep"; }
+    ASSERT_TRUE(writeExrImage(folder + "/map.exr", plane.data(), plane.data(), plane.data(), plane.data(), 2, 2, error))
+        << error;
+    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"map.exr", "map.exr.tmp"}));
 }
 
 TEST_F(FrameMaps, WithoutDisplacementOnlyTheHeightIsWritten)

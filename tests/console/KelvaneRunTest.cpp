@@ -315,6 +315,7 @@ TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
         {{"--fps=0"}, "ERROR: invalid fps 0: frames per second must be finite and not 0"},
         {{"--fps=inf"}, "ERROR: invalid fps inf: frames per second must be finite and not 0"},
         {{"--fps=nan"}, "ERROR: invalid fps nan: frames per second must be finite and not 0"},
+        {{"--fps=1e-40"}, "ERROR: invalid fps 9.99995e-41: frames per second must be finite and not 0"},
         {{"--resolution=32768"}, "ERROR: a 32768x32768 ocean grid needs about 150323855360 bytes of memory, more "
                                  "than the [0-9]+ bytes of this machine"},
         {{"--resolution=1073741824"}, "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, "
