@@ -2,6 +2,7 @@
 
 #include "OceanCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -58,9 +59,8 @@ int32_t gridSizeForExponent(int32_t resolutionExponent)
 int32_t windAlignExponent(int32_t windAlign)
 {
     int64_t exponent = 2 * int64_t(windAlign) + 2;
-    if (exponent > 2147483646)
-        exponent = 2147483646;
-    const int32_t converted = int32_t(exponent < 2 ? 2 : exponent);
+    exponent = std::min<int64_t>(std::max<int64_t>(exponent, std::numeric_limits<int32_t>::min()), 2147483646);
+    const int32_t converted = int32_t(exponent);
     const int32_t bound = 2;
     return maxOf(converted, bound);
 }
