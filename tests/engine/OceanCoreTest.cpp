@@ -161,6 +161,9 @@ TEST(OceanCore, InputsAreConvertedAndClamped)
     in.windAlign = std::numeric_limits<int32_t>::max();
     apply(engine, in);
     EXPECT_EQ(Access::windAlign(engine), 2147483646);
+    in.windAlign = std::numeric_limits<int32_t>::min();
+    apply(engine, in);
+    EXPECT_EQ(Access::windAlign(engine), 2);
 }
 
 TEST(OceanCore, StatusTextAfterEachKindOfUpdate)
