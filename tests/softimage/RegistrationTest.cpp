@@ -78,3 +78,18 @@ TEST_F(ShaderDefinitionPlugin, DefineInfoPutsCategoryAndDisplayNameAsNarrowStrin
         EXPECT_EQ(puts[i].value, expected[i].value);
     }
 }
+
+TEST_F(ShaderDefinitionPlugin, HostSequenceFromLoadToUnload)
+{
+    // As the host drives it: load (the fixture), DefineInfo and Define on fresh
+    // contexts, then unload; only the unload notice is logged.
+    CRef info = StandIn::newContext();
+    EXPECT_EQ(host.defineInfo(info).GetCode(), CStatus::OK);
+    const StandIn::ShaderDefRecord definition = defineOnce();
+    EXPECT_EQ(definition.inputs.size(), 30u);
+    EXPECT_EQ(definition.outputs.size(), 1u);
+    EXPECT_EQ(host.unloadPlugin().GetCode(), CStatus::OK);
+    const std::vector<StandIn::LogRecord> log = StandIn::loggedMessages();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, CString("KelvaneDataShader has been unloaded."));
+}
