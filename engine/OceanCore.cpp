@@ -66,10 +66,16 @@ int32_t windAlignExponent(int32_t windAlign)
 }
 
 // Applies the FFT thread rule and makes in-place inverse plans; holds the
-// process-wide lock throughout. Returns false when a plan could not be made.
-bool makePlans(int32_t gridSize, fftwf_complex* const* arrays, fftwf_plan* const* plans, int count)
+// process-wide lock throughout and counts the engine among those holding plans
+// (once: `counted` is the engine's own mark). Returns false when a plan could not be made.
+bool makePlans(int32_t gridSize, fftwf_complex* const* arrays, fftwf_plan* const* plans, int count, bool& counted)
 {
     std::lock_guard<std::mutex> lock(fftwMutex);
+    if (!counted)
+    {
+        counted = true;
+        ++enginesHoldingPlans;
+    }
     fftwThreadsStarted = true;
     // 16 to 128 transform on one thread, 256 and above on every processor.
     if (gridSize <= 254)
@@ -325,15 +331,7 @@ bool OceanCore::allocateSurfaceArrays()
 
     fftwf_complex* arrays[] = {heightField, displacementXField, displacementZField};
     fftwf_plan* plans[] = {&heightPlan, &displacementXPlan, &displacementZPlan};
-    {
-        std::lock_guard<std::mutex> lock(fftwMutex);
-        if (!holdsPlans)
-        {
-            holdsPlans = true;
-            ++enginesHoldingPlans;
-        }
-    }
-    if (!makePlans(n, arrays, plans, 3))
+    if (!makePlans(n, arrays, plans, 3, holdsPlans))
         return false;
 
     surfaceArraysAllocated = true;
@@ -353,7 +351,7 @@ bool OceanCore::allocateJacobianArrays()
     // The determinant's plan is made before the smaller eigenvector's.
     fftwf_complex* arrays[] = {jacobianXX, jacobianXZ, jacobianZZ};
     fftwf_plan* plans[] = {&jacobianXXPlan, &jacobianXZPlan, &jacobianZZPlan};
-    return makePlans(n, arrays, plans, 3);
+    return makePlans(n, arrays, plans, 3, holdsPlans);
 }
 
 void OceanCore::allocateExtraArrays()
