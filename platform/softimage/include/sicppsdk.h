@@ -17,8 +17,9 @@
 #define XSIPLUGINCALLBACK extern "C" __declspec(dllexport)
 #endif
 
-/// Declares a plug-in entry point or callback returning a status.
-#define SICALLBACK XSIPLUGINCALLBACK XSI::CStatus
+/// Declares a plug-in entry point or callback returning a status; names CStatus
+/// unqualified, so it is used where the names of XSI are visible.
+#define SICALLBACK XSIPLUGINCALLBACK CStatus
 
 // 32-bit integers of the SDK's signatures on both platforms.
 #ifdef linux
