@@ -20,18 +20,6 @@ struct ValueAccess;
 class SICPPSDKDECL CValue
 {
 public:
-    /// The kinds of value, numbered as the host numbers them.
-    enum DataType
-    {
-        siEmpty = 0,
-        siInt4 = 3,
-        siFloat = 4,
-        siDouble = 5,
-        siString = 8,
-        siBool = 11,
-        siRef = 666,
-    };
-
     CValue() = default;
     CValue(LONG in_val) : m_value(in_val) {}
     CValue(float in_val) : m_value(in_val) {}
