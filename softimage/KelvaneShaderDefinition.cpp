@@ -3,6 +3,7 @@
 #include <sicppsdk.h>
 #include <xsi_application.h>
 #include <xsi_context.h>
+#include <xsi_decl.h>
 #include <xsi_factory.h>
 #include <xsi_ppglayout.h>
 #include <xsi_shaderdef.h>
