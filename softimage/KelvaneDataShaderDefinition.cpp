@@ -23,7 +23,7 @@ struct Limits
 // One input and the options it is added with. Every input carries a long name,
 // a default and both flags; what is absent from a row is not set at all. The
 // kind of each CValue (LONG, float, double) is what the host receives, so the
-// values in the table are typed on purpose.
+// values in the table are typed on purpose, and each is made explicitly.
 struct InputRow
 {
     const wchar_t* name;
@@ -41,8 +41,7 @@ struct InputRow
 constexpr std::nullopt_t none = std::nullopt;
 } // namespace
 
-void defineShaderParameters(Factory& factory, ShaderParamDefContainer& inputs,
-                            ShaderParamDefContainer& outputs)
+void defineShaderParameters(Factory& factory, ShaderParamDefContainer& inputs, ShaderParamDefContainer& outputs)
 {
     // The output keeps the host's defaults for every option.
     outputs.AddParamDef(L"out", siShaderDataTypeColor4, ShaderParamDefOptions(factory.CreateShaderParamDefOptions()));
@@ -56,48 +55,53 @@ void defineShaderParameters(Factory& factory, ShaderParamDefContainer& inputs,
     const InputRow rows[] = {
         // name, type, long name, default, texturable, inspectable; then, where set, hard and soft
         // limits (minimum, maximum), animatable and the folder picker's initial folder
-        {L"uv_coords", siShaderDataTypeVector3, L"UV Coords", LONG(0), true, false},
-        {L"use_uv_input", siShaderDataTypeBoolean, L"Use Input UVs", false, false, true},
-        {L"fade", siShaderDataTypeScalar, L"Fade", LONG(0), true, true, Limits{LONG(0), LONG(1)}},
-        {L"resolution", siShaderDataTypeInteger, L"Resolution", LONG(4), true, true, Limits{LONG(3), LONG(10)},
-         Limits{LONG(4), LONG(8)}},
+        {L"uv_coords", siShaderDataTypeVector3, L"UV Coords", CValue(LONG(0)), true, false},
+        {L"use_uv_input", siShaderDataTypeBoolean, L"Use Input UVs", CValue(false), false, true},
+        {L"fade", siShaderDataTypeScalar, L"Fade", CValue(LONG(0)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1))}},
+        {L"resolution", siShaderDataTypeInteger, L"Resolution", CValue(LONG(4)), true, true,
+         Limits{CValue(LONG(3)), CValue(LONG(10))}, Limits{CValue(LONG(4)), CValue(LONG(8))}},
         // The default lies above the soft range on purpose.
-        {L"oceanScale", siShaderDataTypeScalar, L"Ocean Size", LONG(100), true, true, Limits{0.0, LONG(200000)},
-         Limits{0.0001, 15.0}},
-        {L"oceanDepth", siShaderDataTypeScalar, L"Ocean Depth", 10000.0f, true, true,
-         Limits{0.000001f, 200000.0f}, Limits{LONG(100), 10000.0f}},
-        {L"surfaceTension", siShaderDataTypeScalar, L"Surface Tension", 0.0f, true, true, Limits{0.0f, 10.0f},
-         Limits{0.0f, 1.0f}},
-        {L"seed", siShaderDataTypeInteger, L"Seed", LONG(1), true, true, Limits{LONG(1), LONG(20)}},
-        {L"waveHeight", siShaderDataTypeScalar, L"Wave Height", LONG(1), true, true, Limits{0.0, LONG(10000)},
-         Limits{0.001, 15.0}},
-        {L"velocity", siShaderDataTypeScalar, L"Wave Size", LONG(5), true, true, Limits{0.0, LONG(30)}},
-        {L"waveSpeed", siShaderDataTypeScalar, L"Wave Speed", LONG(1), true, true, Limits{0.00001, LONG(1000)},
-         Limits{0.001, 15.0}},
-        {L"chopAmount", siShaderDataTypeScalar, L"Chop Amount", LONG(1), true, true, Limits{0.0, LONG(100000)},
-         Limits{0.001, 15.0}},
-        {L"cutoff", siShaderDataTypeScalar, L"Smooth Amount", LONG(0), true, true, Limits{0.0, LONG(1000)},
-         Limits{0.0, 15.0}},
-        {L"windDir", siShaderDataTypeScalar, L"Wind Direction", LONG(45), true, true, Limits{0.0, 360.0}},
-        {L"damp", siShaderDataTypeScalar, L"Reflected Waves", 0.985, true, true, Limits{0.0, 1.0}},
-        {L"windAlign", siShaderDataTypeInteger, L"Wind Align", LONG(1), true, true, Limits{LONG(0), LONG(200)},
-         Limits{LONG(0), LONG(10)}},
-        {L"time", siShaderDataTypeScalar, L"Current Time", 0.042, true, true},
-        {L"repeatTime", siShaderDataTypeScalar, L"Repeat Time", 1000.0f, true, true},
-        {L"gamma", siShaderDataTypeScalar, L"Gamma", LONG(1), true, true, Limits{LONG(0), LONG(1000)},
-         Limits{LONG(0), LONG(10)}},
-        {L"brightness", siShaderDataTypeScalar, L"Brightness", LONG(1), true, true, Limits{LONG(0), LONG(1000)},
-         Limits{LONG(0), LONG(10)}},
-        {L"rawOutput", siShaderDataTypeBoolean, L"Raw Output", false, true, true},
-        {L"invertFoam", siShaderDataTypeBoolean, L"Invert Foam", false, true, true},
-        {L"fmin", siShaderDataTypeScalar, L"Min", 0.0, true, true},
-        {L"fmax", siShaderDataTypeScalar, L"Max", 0.0f, true, true},
-        {L"layerOcean", siShaderDataTypeScalar, L"Layer Ocean", LONG(0), true, false},
-        {L"transform", siShaderDataTypeMatrix44, L"transform", identity, true, true, none, none, true},
-        {L"writeFile", siShaderDataTypeBoolean, L"Write shader data", false, false, true},
-        {L"outputFolder", siShaderDataTypeString, L"Output Folder", "", false, true, none, none, false, "c:\\"},
-        {L"postfix", siShaderDataTypeString, L"Postfix", "", false, true},
-        {L"currentFrame", siShaderDataTypeInteger, L"Current Frame", LONG(1), true, true},
+        {L"oceanScale", siShaderDataTypeScalar, L"Ocean Size", CValue(LONG(100)), true, true,
+         Limits{CValue(0.0), CValue(LONG(200000))}, Limits{CValue(0.0001), CValue(15.0)}},
+        {L"oceanDepth", siShaderDataTypeScalar, L"Ocean Depth", CValue(10000.0f), true, true,
+         Limits{CValue(0.000001f), CValue(200000.0f)}, Limits{CValue(LONG(100)), CValue(10000.0f)}},
+        {L"surfaceTension", siShaderDataTypeScalar, L"Surface Tension", CValue(0.0f), true, true,
+         Limits{CValue(0.0f), CValue(10.0f)}, Limits{CValue(0.0f), CValue(1.0f)}},
+        {L"seed", siShaderDataTypeInteger, L"Seed", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(1)), CValue(LONG(20))}},
+        {L"waveHeight", siShaderDataTypeScalar, L"Wave Height", CValue(LONG(1)), true, true,
+         Limits{CValue(0.0), CValue(LONG(10000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"velocity", siShaderDataTypeScalar, L"Wave Size", CValue(LONG(5)), true, true,
+         Limits{CValue(0.0), CValue(LONG(30))}},
+        {L"waveSpeed", siShaderDataTypeScalar, L"Wave Speed", CValue(LONG(1)), true, true,
+         Limits{CValue(0.00001), CValue(LONG(1000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"chopAmount", siShaderDataTypeScalar, L"Chop Amount", CValue(LONG(1)), true, true,
+         Limits{CValue(0.0), CValue(LONG(100000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"cutoff", siShaderDataTypeScalar, L"Smooth Amount", CValue(LONG(0)), true, true,
+         Limits{CValue(0.0), CValue(LONG(1000))}, Limits{CValue(0.0), CValue(15.0)}},
+        {L"windDir", siShaderDataTypeScalar, L"Wind Direction", CValue(LONG(45)), true, true,
+         Limits{CValue(0.0), CValue(360.0)}},
+        {L"damp", siShaderDataTypeScalar, L"Reflected Waves", CValue(0.985), true, true,
+         Limits{CValue(0.0), CValue(1.0)}},
+        {L"windAlign", siShaderDataTypeInteger, L"Wind Align", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(200))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"time", siShaderDataTypeScalar, L"Current Time", CValue(0.042), true, true},
+        {L"repeatTime", siShaderDataTypeScalar, L"Repeat Time", CValue(1000.0f), true, true},
+        {L"gamma", siShaderDataTypeScalar, L"Gamma", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1000))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"brightness", siShaderDataTypeScalar, L"Brightness", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1000))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"rawOutput", siShaderDataTypeBoolean, L"Raw Output", CValue(false), true, true},
+        {L"invertFoam", siShaderDataTypeBoolean, L"Invert Foam", CValue(false), true, true},
+        {L"fmin", siShaderDataTypeScalar, L"Min", CValue(0.0), true, true},
+        {L"fmax", siShaderDataTypeScalar, L"Max", CValue(0.0f), true, true},
+        {L"layerOcean", siShaderDataTypeScalar, L"Layer Ocean", CValue(LONG(0)), true, false},
+        {L"transform", siShaderDataTypeMatrix44, L"transform", CValue(identity), true, true, none, none, true},
+        {L"writeFile", siShaderDataTypeBoolean, L"Write shader data", CValue(false), false, true},
+        {L"outputFolder", siShaderDataTypeString, L"Output Folder", CValue(""), false, true, none, none, false, "c:\\"},
+        {L"postfix", siShaderDataTypeString, L"Postfix", CValue(""), false, true},
+        {L"currentFrame", siShaderDataTypeInteger, L"Current Frame", CValue(LONG(1)), true, true},
     };
 
     // Each input gets options of its own, complete before it is added.
