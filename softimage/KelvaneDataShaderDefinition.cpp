@@ -1,5 +1,8 @@
 #include "KelvaneDataShaderDefinition.h"
 
+#include <optional>
+
+#include <sicppsdk.h>
 #include <xsi_decl.h>
 #include <xsi_matrix4f.h>
 #include <xsi_metashaderrendererdef.h>
@@ -11,144 +14,114 @@ using namespace XSI;
 
 namespace
 {
-// Every input carries a long name, a default and both flags; limits and the
-// rest are added per parameter. The kind of each CValue (int, float, double)
-// is what the host receives, so the literals below are typed on purpose.
-ShaderParamDefOptions inputOptions(const Factory& factory, const CString& longName, const CValue& defaultValue,
-                                   bool texturable, bool inspectable)
+struct Limits
 {
-    ShaderParamDefOptions options(factory.CreateShaderParamDefOptions());
-    options.SetLongName(longName);
-    options.SetDefaultValue(defaultValue);
-    options.SetTexturable(texturable);
-    options.SetInspectable(inspectable);
-    return options;
-}
+    CValue minimum;
+    CValue maximum;
+};
+
+// One input and the options it is added with. Every input carries a long name,
+// a default and both flags; what is absent from a row is not set at all. The
+// kind of each CValue (LONG, float, double) is what the host receives, so the
+// values in the table are typed on purpose, and each is made explicitly.
+struct InputRow
+{
+    const wchar_t* name;
+    siShaderParameterDataType type;
+    const wchar_t* longName;
+    CValue defaultValue;
+    bool texturable;
+    bool inspectable;
+    std::optional<Limits> hardLimit = std::nullopt;
+    std::optional<Limits> softLimit = std::nullopt;
+    bool animatable = false;          // set only where true
+    const char* initialDir = nullptr; // the folder picker's start (siUIInitialDir)
+};
+
+constexpr std::nullopt_t none = std::nullopt;
 } // namespace
 
-void defineShaderParameters(const Factory& factory, ShaderParamDefContainer& inputs,
-                            ShaderParamDefContainer& outputs)
+void defineShaderParameters(Factory& factory, ShaderParamDefContainer& inputs, ShaderParamDefContainer& outputs)
 {
-    // Fifteen inputs declare the ocean engine's inputs under its names and units
-    // (metres, m/s, degrees, seconds, hundredths); the others belong to the shader.
-    // Nothing is converted or clamped here: the limits are for the user interface.
-
     // The output keeps the host's defaults for every option.
     outputs.AddParamDef(L"out", siShaderDataTypeColor4, ShaderParamDefOptions(factory.CreateShaderParamDefOptions()));
 
-    inputs.AddParamDef(L"uv_coords", siShaderDataTypeVector3,
-                       inputOptions(factory, L"UV Coords", CValue(0), true, false));
-    inputs.AddParamDef(L"use_uv_input", siShaderDataTypeBoolean,
-                       inputOptions(factory, L"Use Input UVs", CValue(false), false, true));
-
-    ShaderParamDefOptions fade = inputOptions(factory, L"Fade", CValue(0), true, true);
-    fade.SetHardLimit(CValue(0), CValue(1));
-    inputs.AddParamDef(L"fade", siShaderDataTypeScalar, fade);
-
-    ShaderParamDefOptions resolution = inputOptions(factory, L"Resolution", CValue(4), true, true);
-    resolution.SetHardLimit(CValue(3), CValue(10));
-    resolution.SetSoftLimit(CValue(4), CValue(8));
-    inputs.AddParamDef(L"resolution", siShaderDataTypeInteger, resolution);
-
-    // The default lies above the soft range on purpose.
-    ShaderParamDefOptions oceanScale = inputOptions(factory, L"Ocean Size", CValue(100), true, true);
-    oceanScale.SetHardLimit(CValue(0.0), CValue(200000));
-    oceanScale.SetSoftLimit(CValue(0.0001), CValue(15.0));
-    inputs.AddParamDef(L"oceanScale", siShaderDataTypeScalar, oceanScale);
-
-    ShaderParamDefOptions oceanDepth = inputOptions(factory, L"Ocean Depth", CValue(10000.0f), true, true);
-    oceanDepth.SetHardLimit(CValue(0.000001f), CValue(200000.0f));
-    oceanDepth.SetSoftLimit(CValue(100), CValue(10000.0f));
-    inputs.AddParamDef(L"oceanDepth", siShaderDataTypeScalar, oceanDepth);
-
-    ShaderParamDefOptions surfaceTension = inputOptions(factory, L"Surface Tension", CValue(0.0f), true, true);
-    surfaceTension.SetHardLimit(CValue(0.0f), CValue(10.0f));
-    surfaceTension.SetSoftLimit(CValue(0.0f), CValue(1.0f));
-    inputs.AddParamDef(L"surfaceTension", siShaderDataTypeScalar, surfaceTension);
-
-    ShaderParamDefOptions seed = inputOptions(factory, L"Seed", CValue(1), true, true);
-    seed.SetHardLimit(CValue(1), CValue(20));
-    inputs.AddParamDef(L"seed", siShaderDataTypeInteger, seed);
-
-    ShaderParamDefOptions waveHeight = inputOptions(factory, L"Wave Height", CValue(1), true, true);
-    waveHeight.SetHardLimit(CValue(0.0), CValue(10000));
-    waveHeight.SetSoftLimit(CValue(0.001), CValue(15.0));
-    inputs.AddParamDef(L"waveHeight", siShaderDataTypeScalar, waveHeight);
-
-    ShaderParamDefOptions velocity = inputOptions(factory, L"Wave Size", CValue(5), true, true);
-    velocity.SetHardLimit(CValue(0.0), CValue(30));
-    inputs.AddParamDef(L"velocity", siShaderDataTypeScalar, velocity);
-
-    ShaderParamDefOptions waveSpeed = inputOptions(factory, L"Wave Speed", CValue(1), true, true);
-    waveSpeed.SetHardLimit(CValue(0.00001), CValue(1000));
-    waveSpeed.SetSoftLimit(CValue(0.001), CValue(15.0));
-    inputs.AddParamDef(L"waveSpeed", siShaderDataTypeScalar, waveSpeed);
-
-    ShaderParamDefOptions chopAmount = inputOptions(factory, L"Chop Amount", CValue(1), true, true);
-    chopAmount.SetHardLimit(CValue(0.0), CValue(100000));
-    chopAmount.SetSoftLimit(CValue(0.001), CValue(15.0));
-    inputs.AddParamDef(L"chopAmount", siShaderDataTypeScalar, chopAmount);
-
-    ShaderParamDefOptions cutoff = inputOptions(factory, L"Smooth Amount", CValue(0), true, true);
-    cutoff.SetHardLimit(CValue(0.0), CValue(1000));
-    cutoff.SetSoftLimit(CValue(0.0), CValue(15.0));
-    inputs.AddParamDef(L"cutoff", siShaderDataTypeScalar, cutoff);
-
-    ShaderParamDefOptions windDir = inputOptions(factory, L"Wind Direction", CValue(45), true, true);
-    windDir.SetHardLimit(CValue(0.0), CValue(360.0));
-    inputs.AddParamDef(L"windDir", siShaderDataTypeScalar, windDir);
-
-    ShaderParamDefOptions damp = inputOptions(factory, L"Reflected Waves", CValue(0.985), true, true);
-    damp.SetHardLimit(CValue(0.0), CValue(1.0));
-    inputs.AddParamDef(L"damp", siShaderDataTypeScalar, damp);
-
-    ShaderParamDefOptions windAlign = inputOptions(factory, L"Wind Align", CValue(1), true, true);
-    windAlign.SetHardLimit(CValue(0), CValue(200));
-    windAlign.SetSoftLimit(CValue(0), CValue(10));
-    inputs.AddParamDef(L"windAlign", siShaderDataTypeInteger, windAlign);
-
-    inputs.AddParamDef(L"time", siShaderDataTypeScalar,
-                       inputOptions(factory, L"Current Time", CValue(0.042), true, true));
-    inputs.AddParamDef(L"repeatTime", siShaderDataTypeScalar,
-                       inputOptions(factory, L"Repeat Time", CValue(1000.0f), true, true));
-
-    ShaderParamDefOptions gamma = inputOptions(factory, L"Gamma", CValue(1), true, true);
-    gamma.SetHardLimit(CValue(0), CValue(1000));
-    gamma.SetSoftLimit(CValue(0), CValue(10));
-    inputs.AddParamDef(L"gamma", siShaderDataTypeScalar, gamma);
-
-    ShaderParamDefOptions brightness = inputOptions(factory, L"Brightness", CValue(1), true, true);
-    brightness.SetHardLimit(CValue(0), CValue(1000));
-    brightness.SetSoftLimit(CValue(0), CValue(10));
-    inputs.AddParamDef(L"brightness", siShaderDataTypeScalar, brightness);
-
-    inputs.AddParamDef(L"rawOutput", siShaderDataTypeBoolean,
-                       inputOptions(factory, L"Raw Output", CValue(false), true, true));
-    inputs.AddParamDef(L"invertFoam", siShaderDataTypeBoolean,
-                       inputOptions(factory, L"Invert Foam", CValue(false), true, true));
-    inputs.AddParamDef(L"fmin", siShaderDataTypeScalar, inputOptions(factory, L"Min", CValue(0.0), true, true));
-    inputs.AddParamDef(L"fmax", siShaderDataTypeScalar, inputOptions(factory, L"Max", CValue(0.0f), true, true));
-    inputs.AddParamDef(L"layerOcean", siShaderDataTypeScalar,
-                       inputOptions(factory, L"Layer Ocean", CValue(0), true, false));
-
     MATH::CMatrix4f identity;
     identity.SetIdentity();
-    ShaderParamDefOptions transform = inputOptions(factory, L"transform", CValue(identity), true, true);
-    transform.SetAnimatable(true);
-    inputs.AddParamDef(L"transform", siShaderDataTypeMatrix44, transform);
 
-    inputs.AddParamDef(L"writeFile", siShaderDataTypeBoolean,
-                       inputOptions(factory, L"Write shader data", CValue(false), false, true));
+    // Fifteen inputs declare the ocean engine's inputs under its names and units
+    // (metres, m/s, degrees, seconds, hundredths); the others belong to the shader.
+    // Nothing is converted or clamped here: the limits are for the user interface.
+    const InputRow rows[] = {
+        // name, type, long name, default, texturable, inspectable; then, where set, hard and soft
+        // limits (minimum, maximum), animatable and the folder picker's initial folder
+        {L"uv_coords", siShaderDataTypeVector3, L"UV Coords", CValue(LONG(0)), true, false},
+        {L"use_uv_input", siShaderDataTypeBoolean, L"Use Input UVs", CValue(false), false, true},
+        {L"fade", siShaderDataTypeScalar, L"Fade", CValue(LONG(0)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1))}},
+        {L"resolution", siShaderDataTypeInteger, L"Resolution", CValue(LONG(4)), true, true,
+         Limits{CValue(LONG(3)), CValue(LONG(10))}, Limits{CValue(LONG(4)), CValue(LONG(8))}},
+        // The default lies above the soft range on purpose.
+        {L"oceanScale", siShaderDataTypeScalar, L"Ocean Size", CValue(LONG(100)), true, true,
+         Limits{CValue(0.0), CValue(LONG(200000))}, Limits{CValue(0.0001), CValue(15.0)}},
+        {L"oceanDepth", siShaderDataTypeScalar, L"Ocean Depth", CValue(10000.0f), true, true,
+         Limits{CValue(0.000001f), CValue(200000.0f)}, Limits{CValue(LONG(100)), CValue(10000.0f)}},
+        {L"surfaceTension", siShaderDataTypeScalar, L"Surface Tension", CValue(0.0f), true, true,
+         Limits{CValue(0.0f), CValue(10.0f)}, Limits{CValue(0.0f), CValue(1.0f)}},
+        {L"seed", siShaderDataTypeInteger, L"Seed", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(1)), CValue(LONG(20))}},
+        {L"waveHeight", siShaderDataTypeScalar, L"Wave Height", CValue(LONG(1)), true, true,
+         Limits{CValue(0.0), CValue(LONG(10000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"velocity", siShaderDataTypeScalar, L"Wave Size", CValue(LONG(5)), true, true,
+         Limits{CValue(0.0), CValue(LONG(30))}},
+        {L"waveSpeed", siShaderDataTypeScalar, L"Wave Speed", CValue(LONG(1)), true, true,
+         Limits{CValue(0.00001), CValue(LONG(1000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"chopAmount", siShaderDataTypeScalar, L"Chop Amount", CValue(LONG(1)), true, true,
+         Limits{CValue(0.0), CValue(LONG(100000))}, Limits{CValue(0.001), CValue(15.0)}},
+        {L"cutoff", siShaderDataTypeScalar, L"Smooth Amount", CValue(LONG(0)), true, true,
+         Limits{CValue(0.0), CValue(LONG(1000))}, Limits{CValue(0.0), CValue(15.0)}},
+        {L"windDir", siShaderDataTypeScalar, L"Wind Direction", CValue(LONG(45)), true, true,
+         Limits{CValue(0.0), CValue(360.0)}},
+        {L"damp", siShaderDataTypeScalar, L"Reflected Waves", CValue(0.985), true, true,
+         Limits{CValue(0.0), CValue(1.0)}},
+        {L"windAlign", siShaderDataTypeInteger, L"Wind Align", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(200))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"time", siShaderDataTypeScalar, L"Current Time", CValue(0.042), true, true},
+        {L"repeatTime", siShaderDataTypeScalar, L"Repeat Time", CValue(1000.0f), true, true},
+        {L"gamma", siShaderDataTypeScalar, L"Gamma", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1000))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"brightness", siShaderDataTypeScalar, L"Brightness", CValue(LONG(1)), true, true,
+         Limits{CValue(LONG(0)), CValue(LONG(1000))}, Limits{CValue(LONG(0)), CValue(LONG(10))}},
+        {L"rawOutput", siShaderDataTypeBoolean, L"Raw Output", CValue(false), true, true},
+        {L"invertFoam", siShaderDataTypeBoolean, L"Invert Foam", CValue(false), true, true},
+        {L"fmin", siShaderDataTypeScalar, L"Min", CValue(0.0), true, true},
+        {L"fmax", siShaderDataTypeScalar, L"Max", CValue(0.0f), true, true},
+        {L"layerOcean", siShaderDataTypeScalar, L"Layer Ocean", CValue(LONG(0)), true, false},
+        {L"transform", siShaderDataTypeMatrix44, L"transform", CValue(identity), true, true, none, none, true},
+        {L"writeFile", siShaderDataTypeBoolean, L"Write shader data", CValue(false), false, true},
+        {L"outputFolder", siShaderDataTypeString, L"Output Folder", CValue(""), false, true, none, none, false, "c:\\"},
+        {L"postfix", siShaderDataTypeString, L"Postfix", CValue(""), false, true},
+        {L"currentFrame", siShaderDataTypeInteger, L"Current Frame", CValue(LONG(1)), true, true},
+    };
 
-    // The folder picker on the property page starts in this folder.
-    ShaderParamDefOptions outputFolder = inputOptions(factory, L"Output Folder", CValue(""), false, true);
-    outputFolder.SetAttribute(siUIInitialDir, CValue("c:\\"));
-    inputs.AddParamDef(L"outputFolder", siShaderDataTypeString, outputFolder);
-
-    inputs.AddParamDef(L"postfix", siShaderDataTypeString,
-                       inputOptions(factory, L"Postfix", CValue(""), false, true));
-    inputs.AddParamDef(L"currentFrame", siShaderDataTypeInteger,
-                       inputOptions(factory, L"Current Frame", CValue(1), true, true));
+    // Each input gets options of its own, complete before it is added.
+    for (const InputRow& row : rows)
+    {
+        ShaderParamDefOptions options(factory.CreateShaderParamDefOptions());
+        options.SetLongName(row.longName);
+        options.SetDefaultValue(row.defaultValue);
+        options.SetTexturable(row.texturable);
+        options.SetInspectable(row.inspectable);
+        if (row.hardLimit)
+            options.SetHardLimit(row.hardLimit->minimum, row.hardLimit->maximum);
+        if (row.softLimit)
+            options.SetSoftLimit(row.softLimit->minimum, row.softLimit->maximum);
+        if (row.animatable)
+            options.SetAnimatable(true);
+        if (row.initialDir != nullptr)
+            options.SetAttribute(siUIInitialDir, CValue(row.initialDir));
+        inputs.AddParamDef(row.name, row.type, options);
+    }
 }
 
 void bindRenderer(ShaderDef& definition)

@@ -8,7 +8,7 @@
 
 /// Adds the output "out" and then the 30 inputs, each with options of its own
 /// made by `factory`. Results of the host calls are not examined.
-void defineShaderParameters(const XSI::Factory& factory, XSI::ShaderParamDefContainer& inputs,
+void defineShaderParameters(XSI::Factory& factory, XSI::ShaderParamDefContainer& inputs,
                             XSI::ShaderParamDefContainer& outputs);
 
 /// Adds the "Mental Ray" renderer definition with symbol name and code path

@@ -1,7 +1,9 @@
 #include "KelvaneShaderDefinition.h"
 
+#include <sicppsdk.h>
 #include <xsi_application.h>
 #include <xsi_context.h>
+#include <xsi_decl.h>
 #include <xsi_factory.h>
 #include <xsi_ppglayout.h>
 #include <xsi_shaderdef.h>
@@ -16,7 +18,7 @@ using namespace XSI;
 
 // The host builds the shader callbacks' export names from these:
 // <plug-in>_<shader>_<major>_<minor>_Define. Change them together with the names below.
-XSI::CStatus XSILoadPlugin(PluginRegistrar& registrar)
+SICALLBACK XSILoadPlugin(PluginRegistrar& registrar)
 {
     registrar.PutAuthor(L"Morvenith");
     registrar.PutName(L"KelvaneDataShader");
@@ -25,14 +27,14 @@ XSI::CStatus XSILoadPlugin(PluginRegistrar& registrar)
     return CStatus::OK;
 }
 
-XSI::CStatus XSIUnloadPlugin(const PluginRegistrar& registrar)
+SICALLBACK XSIUnloadPlugin(const PluginRegistrar& registrar)
 {
     const CString name = registrar.GetName();
     Application().LogMessage(name + L" has been unloaded.", siVerboseMsg);
     return CStatus::OK;
 }
 
-XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(CRef& context)
+SICALLBACK KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(CRef& context)
 {
     Context info(context);
     info.PutAttribute(L"Category", CValue("KelvaneDataShader"));
@@ -40,7 +42,7 @@ XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(CRef& context)
     return CStatus::OK;
 }
 
-XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_Define(CRef& context)
+SICALLBACK KelvaneDataShader_KelvaneDataShader_1_0_Define(CRef& context)
 {
     Application application;
     Context define(context);
@@ -49,7 +51,7 @@ XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_Define(CRef& context)
 
     definition.AddShaderFamily(siShaderFamilyTexture, true);
 
-    const Factory factory = application.GetFactory();
+    Factory factory = application.GetFactory();
     ShaderParamDefContainer inputs = definition.GetInputParamDefs();
     ShaderParamDefContainer outputs = definition.GetOutputParamDefs();
     defineShaderParameters(factory, inputs, outputs);

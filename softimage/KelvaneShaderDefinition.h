@@ -2,25 +2,20 @@
 // Entry points of the Softimage plug-in that defines the texture shader
 // "KelvaneDataShader" 1.0 for mental ray. The host finds them by name.
 
+#include <sicppsdk.h>
 #include <xsi_pluginregistrar.h>
 #include <xsi_ref.h>
 #include <xsi_status.h>
 
-#if defined(_WIN32)
-#define KELVANE_XSI_CALLBACK extern "C" __declspec(dllexport)
-#else
-#define KELVANE_XSI_CALLBACK extern "C" __attribute__((visibility("default")))
-#endif
-
 /// Registers the plug-in "KelvaneDataShader" 1.0 and its one shader; always code 0.
-KELVANE_XSI_CALLBACK XSI::CStatus XSILoadPlugin(XSI::PluginRegistrar& registrar);
+XSIPLUGINCALLBACK XSI::CStatus XSILoadPlugin(XSI::PluginRegistrar& registrar);
 
 /// Logs "<plug-in name> has been unloaded." as a verbose message; always code 0.
-KELVANE_XSI_CALLBACK XSI::CStatus XSIUnloadPlugin(const XSI::PluginRegistrar& registrar);
+XSIPLUGINCALLBACK XSI::CStatus XSIUnloadPlugin(const XSI::PluginRegistrar& registrar);
 
 /// Puts the shader's "Category" and "DisplayName" into the callback context; always code 0.
-KELVANE_XSI_CALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(XSI::CRef& context);
+XSIPLUGINCALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(XSI::CRef& context);
 
 /// Fills the context's "Definition": family, parameters, property page and
 /// renderer binding, in that order; always code 0, whatever the host refuses.
-KELVANE_XSI_CALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_Define(XSI::CRef& context);
+XSIPLUGINCALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_Define(XSI::CRef& context);

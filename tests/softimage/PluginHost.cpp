@@ -62,8 +62,8 @@ std::string PluginHost::callbackName(const std::string& kind) const
     if (record.shaders.empty())
         return std::string();
     const StandIn::ShaderRegistration& shader = record.shaders.front();
-    return record.name.GetAsciiString() + "_" + shader.name.GetAsciiString() + "_" + std::to_string(shader.major) +
-           "_" + std::to_string(shader.minor) + "_" + kind;
+    return std::string(record.name.GetAsciiString()) + "_" + shader.name.GetAsciiString() + "_" +
+           std::to_string(shader.major) + "_" + std::to_string(shader.minor) + "_" + kind;
 }
 
 CStatus PluginHost::defineInfo(CRef& context)

@@ -27,7 +27,7 @@ TEST(StandInValue, EqualOnlyForTheSameKindAndValue)
         {CValue(0), CValue(0.0)},       {CValue(0), CValue(0.0f)},   {CValue(0.0), CValue(0.0f)},
         {CValue(0), CValue(false)},     {CValue(0), CValue("")},     {CValue(1), CValue(2)},
         {CValue(0.001), CValue(0.001f)}, {CValue(identity), CValue(MATH::CMatrix4f())},
-        {CValue(), CValue(0)},
+        {CValue(), CValue(0)},          {CValue(""), CValue(L"")},
     };
     for (const Case& c : differing)
     {

@@ -22,30 +22,33 @@ void PrintTo(const CString& text, std::ostream* out)
 
 void PrintTo(const CValue& value, std::ostream* out)
 {
-    switch (value.GetType())
+    using StandIn::ValueKind;
+    switch (StandIn::valueKind(value))
     {
-    case CValue::siEmpty:
+    case ValueKind::empty:
         *out << "empty";
         break;
-    case CValue::siInt4:
-        *out << "int " << static_cast<int>(value);
+    case ValueKind::int4:
+        *out << "int " << static_cast<LONG>(value);
         break;
-    case CValue::siFloat:
+    case ValueKind::float4:
         *out << "float " << static_cast<float>(value) << " (" << hex(static_cast<float>(value)) << ")";
         break;
-    case CValue::siDouble:
+    case ValueKind::double8:
         *out << "double " << static_cast<double>(value) << " (" << hex(static_cast<double>(value)) << ")";
         break;
-    case CValue::siBool:
+    case ValueKind::boolean:
         *out << "bool " << (static_cast<bool>(value) ? "true" : "false");
         break;
-    case CValue::siString:
-        *out << "string \"" << static_cast<std::string>(value) << '"';
+    case ValueKind::narrowString:
+    case ValueKind::wideString:
+        *out << (StandIn::valueKind(value) == ValueKind::narrowString ? "narrow" : "wide") << " string \""
+             << static_cast<CString>(value).GetAsciiString() << '"';
         break;
-    case CValue::siRef:
+    case ValueKind::reference:
         *out << "reference";
         break;
-    case CValue::siMatrix4f:
+    case ValueKind::matrix4f:
     {
         const MATH::CMatrix4f matrix = static_cast<MATH::CMatrix4f>(value);
         *out << "matrix [";

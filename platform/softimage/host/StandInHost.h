@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sicppsdk.h>
 #include <xsi_decl.h>
 #include <xsi_ref.h>
 #include <xsi_string.h>
@@ -18,8 +19,8 @@ namespace StandIn
 struct ShaderRegistration
 {
     CString name;
-    unsigned int major = 0;
-    unsigned int minor = 0;
+    ULONG major = 0;
+    ULONG minor = 0;
 };
 
 /// What a PluginRegistrar received; `calls` names every call in order.
@@ -27,8 +28,8 @@ struct RegistrarRecord
 {
     CString author;
     CString name;
-    long major = 0;
-    long minor = 0;
+    LONG major = 0;
+    LONG minor = 0;
     std::vector<ShaderRegistration> shaders;
     std::vector<std::string> calls;
 };
@@ -87,7 +88,7 @@ struct LayoutCall
     CString label;       ///< items only
     CString controlType; ///< items only
     bool border = false; ///< groups only
-    long width = 0;      ///< groups only
+    LONG width = 0;      ///< groups only
 };
 
 struct RendererRecord
@@ -120,6 +121,21 @@ struct LogRecord
     CString message;
     siSeverityType severity = siVerboseMsg;
 };
+
+/// The kind a CValue was made from; narrow and wide text are told apart.
+enum class ValueKind
+{
+    empty,
+    int4,
+    float4,
+    double8,
+    boolean,
+    narrowString,
+    wideString,
+    reference,
+    matrix4f,
+};
+ValueKind valueKind(const CValue& value);
 
 bool operator==(const Limits& a, const Limits& b);
 bool operator==(const AttributeRecord& a, const AttributeRecord& b);

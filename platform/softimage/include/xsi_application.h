@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in Softimage SDK: the running host application.
 
+#include <sicppsdk.h>
 #include <xsi_decl.h>
 #include <xsi_factory.h>
 #include <xsi_status.h>
@@ -9,13 +10,13 @@
 namespace XSI
 {
 /// Access to the host; any number of these may exist, all act on the one host.
-class Application
+class SICPPSDKDECL Application
 {
 public:
     Application() = default;
 
     Factory GetFactory() const;
     /// Writes one message to the host's log; safe from any thread.
-    CStatus LogMessage(const CString& message, siSeverityType severity) const;
+    CStatus LogMessage(const CString& in_message, siSeverityType in_eSeverity = siInfoMsg) const;
 };
 } // namespace XSI

@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in Softimage SDK: the context that the host passes to a plug-in callback.
 
+#include <sicppsdk.h>
+#include <xsi_base.h>
 #include <xsi_ref.h>
 #include <xsi_status.h>
 #include <xsi_string.h>
@@ -9,14 +11,14 @@
 namespace XSI
 {
 /// Named attributes exchanged between the host and one callback.
-class Context : public CBase
+class SICPPSDKDECL Context : public CBase
 {
 public:
     Context() = default;
-    explicit Context(const CRef& ref);
+    Context(const CRef& in_ref);
 
-    CStatus PutAttribute(const CString& name, const CValue& value);
+    CStatus PutAttribute(const CString& in_name, const CValue& in_val);
     /// An empty value when the context has no attribute of that name.
-    CValue GetAttribute(const CString& name) const;
+    CValue GetAttribute(const CString& in_name);
 };
 } // namespace XSI

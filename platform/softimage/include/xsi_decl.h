@@ -2,11 +2,17 @@
 // Stand-in Softimage SDK: the enumerations and constants that a shader
 // definition plug-in names.
 
+#include <sicppsdk.h>
+
 namespace XSI
 {
 /// Severity given to Application::LogMessage.
 enum siSeverityType
 {
+    siFatalMsg = 1,
+    siErrorMsg = 2,
+    siWarningMsg = 4,
+    siInfoMsg = 8,
     siVerboseMsg = 16,
 };
 
@@ -23,9 +29,9 @@ enum siShaderParameterDataType
 };
 
 /// Family name of texture shaders, for ShaderDef::AddShaderFamily.
-constexpr wchar_t siShaderFamilyTexture[] = L"mrTexture";
+extern SICPPSDKDECL const wchar_t* siShaderFamilyTexture;
 /// Control type of a folder picker, for PPGLayout::AddItem.
-constexpr wchar_t siControlFolder[] = L"Folder";
+extern SICPPSDKDECL const wchar_t* siControlFolder;
 /// Parameter attribute holding a folder picker's starting folder.
-constexpr wchar_t siUIInitialDir[] = L"InitialDir";
+extern SICPPSDKDECL const wchar_t* siUIInitialDir;
 } // namespace XSI

@@ -1,22 +1,24 @@
 #pragma once
 // Stand-in Softimage SDK: a 4 x 4 single-precision matrix.
 
+#include <sicppsdk.h>
+
 namespace XSI
 {
 namespace MATH
 {
 /// 4 x 4 matrix of floats; a new matrix is all zeros.
-class CMatrix4f
+class SICPPSDKDECL CMatrix4f
 {
 public:
     CMatrix4f() = default;
 
-    void SetIdentity();
+    CMatrix4f& SetIdentity();
     /// Element at row and column 0 to 3; 0 for any other index.
-    float GetValue(short row, short column) const;
+    float GetValue(short in_sRow, short in_sCol) const;
 
-    friend bool operator==(const CMatrix4f& a, const CMatrix4f& b);
-    friend bool operator!=(const CMatrix4f& a, const CMatrix4f& b) { return !(a == b); }
+    bool operator==(const CMatrix4f& in_matrix) const;
+    bool operator!=(const CMatrix4f& in_matrix) const { return !(*this == in_matrix); }
 
 private:
     float m_values[4][4] = {};

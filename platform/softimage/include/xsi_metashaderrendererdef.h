@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in Softimage SDK: how one renderer finds the code of a shader.
 
+#include <sicppsdk.h>
+#include <xsi_base.h>
 #include <xsi_ref.h>
 #include <xsi_status.h>
 #include <xsi_string.h>
@@ -8,13 +10,13 @@
 namespace XSI
 {
 /// Renderer binding made by ShaderDef::AddRendererDef.
-class MetaShaderRendererDef : public CBase
+class SICPPSDKDECL MetaShaderRendererDef : public CBase
 {
 public:
     MetaShaderRendererDef() = default;
-    explicit MetaShaderRendererDef(const CRef& ref);
+    MetaShaderRendererDef(const CRef& in_ref);
 
-    CStatus PutSymbolName(const CString& symbolName);
-    CStatus PutCodePath(const CString& codePath);
+    CStatus PutSymbolName(const CString& in_strName);
+    CStatus PutCodePath(const CString& in_strPath);
 };
 } // namespace XSI

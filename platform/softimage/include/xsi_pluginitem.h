@@ -1,15 +1,17 @@
 #pragma once
 // Stand-in Softimage SDK: one item (here a shader) registered by a plug-in.
 
+#include <sicppsdk.h>
+#include <xsi_base.h>
 #include <xsi_ref.h>
 
 namespace XSI
 {
 /// Handle to a registered item.
-class PluginItem : public CBase
+class SICPPSDKDECL PluginItem : public CBase
 {
 public:
     PluginItem() = default;
-    explicit PluginItem(const CRef& ref);
+    PluginItem(const CRef& in_ref);
 };
 } // namespace XSI

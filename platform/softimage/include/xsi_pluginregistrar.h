@@ -2,6 +2,7 @@
 // Stand-in Softimage SDK: the registrar that the host hands to XSILoadPlugin
 // and XSIUnloadPlugin.
 
+#include <sicppsdk.h>
 #include <xsi_pluginitem.h>
 #include <xsi_siobject.h>
 #include <xsi_status.h>
@@ -10,15 +11,15 @@
 namespace XSI
 {
 /// The plug-in's registration: name (SIObject::PutName), author, version and items.
-class PluginRegistrar : public SIObject
+class SICPPSDKDECL PluginRegistrar : public SIObject
 {
 public:
     PluginRegistrar() = default;
-    explicit PluginRegistrar(const CRef& ref);
+    PluginRegistrar(const CRef& in_ref);
 
-    CStatus PutAuthor(const CString& author);
-    CStatus PutVersion(long major, long minor);
+    CStatus PutAuthor(const CString& in_author);
+    CStatus PutVersion(LONG in_major, LONG in_minor);
     /// Registers a shader; its callbacks are found as <plug-in>_<shader>_<major>_<minor>_<kind>.
-    PluginItem RegisterShader(const CString& name, unsigned int major, unsigned int minor);
+    PluginItem RegisterShader(const CString& in_name, ULONG in_major, ULONG in_minor);
 };
 } // namespace XSI

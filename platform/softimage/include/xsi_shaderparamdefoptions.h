@@ -2,6 +2,8 @@
 // Stand-in Softimage SDK: the options of one shader parameter, set before the
 // parameter is added.
 
+#include <sicppsdk.h>
+#include <xsi_base.h>
 #include <xsi_ref.h>
 #include <xsi_status.h>
 #include <xsi_string.h>
@@ -11,19 +13,19 @@ namespace XSI
 {
 /// Acts on options made by Factory::CreateShaderParamDefOptions; two of these
 /// made from one CRef act on the same options.
-class ShaderParamDefOptions : public CBase
+class SICPPSDKDECL ShaderParamDefOptions : public CBase
 {
 public:
     ShaderParamDefOptions() = default;
-    ShaderParamDefOptions(const CRef& ref);
+    ShaderParamDefOptions(const CRef& in_ref);
 
-    CStatus SetLongName(const CString& longName);
-    CStatus SetDefaultValue(const CValue& value);
-    CStatus SetHardLimit(const CValue& minimum, const CValue& maximum);
-    CStatus SetSoftLimit(const CValue& minimum, const CValue& maximum);
-    CStatus SetTexturable(bool texturable);
-    CStatus SetInspectable(bool inspectable);
-    CStatus SetAnimatable(bool animatable);
-    CStatus SetAttribute(const CString& name, const CValue& value);
+    CStatus SetLongName(const CString& in_strName);
+    CStatus SetDefaultValue(const CValue& in_defVal);
+    CStatus SetHardLimit(const CValue& in_min, const CValue& in_max);
+    CStatus SetSoftLimit(const CValue& in_min, const CValue& in_max);
+    CStatus SetTexturable(bool in_bVal);
+    CStatus SetInspectable(bool in_bVal);
+    CStatus SetAnimatable(bool in_bVal);
+    CStatus SetAttribute(const CString& in_strName, const CValue& in_val);
 };
 } // namespace XSI

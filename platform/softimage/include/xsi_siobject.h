@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in Softimage SDK: an object of the host that has a name.
 
+#include <sicppsdk.h>
+#include <xsi_base.h>
 #include <xsi_ref.h>
 #include <xsi_status.h>
 #include <xsi_string.h>
@@ -8,14 +10,14 @@
 namespace XSI
 {
 /// Named host object.
-class SIObject : public CBase
+class SICPPSDKDECL SIObject : public CBase
 {
 public:
     SIObject() = default;
-    explicit SIObject(const CRef& ref);
+    SIObject(const CRef& in_ref);
 
     /// The empty string when the object has no name.
     CString GetName() const;
-    CStatus PutName(const CString& name);
+    CStatus PutName(const CString& in_name);
 };
 } // namespace XSI

@@ -21,7 +21,7 @@ CStatus Application::LogMessage(const CString& message, siSeverityType severity)
 
 Factory::Factory(const CRef& ref) : CBase(detail::RefAccess::ifKind<detail::FactoryObject>(ref)) {}
 
-CRef Factory::CreateShaderParamDefOptions() const
+CRef Factory::CreateShaderParamDefOptions()
 {
     if (!IsValid())
         return CRef();

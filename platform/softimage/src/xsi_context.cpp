@@ -18,7 +18,7 @@ CStatus Context::PutAttribute(const CString& name, const CValue& value)
     return CStatus::OK;
 }
 
-CValue Context::GetAttribute(const CString& name) const
+CValue Context::GetAttribute(const CString& name)
 {
     auto context = RefAccess::get<ContextObject>(m_ref);
     if (context == nullptr)

@@ -4,11 +4,12 @@ namespace XSI
 {
 namespace MATH
 {
-void CMatrix4f::SetIdentity()
+CMatrix4f& CMatrix4f::SetIdentity()
 {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             m_values[row][column] = row == column ? 1.0f : 0.0f;
+    return *this;
 }
 
 float CMatrix4f::GetValue(short row, short column) const
@@ -18,11 +19,11 @@ float CMatrix4f::GetValue(short row, short column) const
     return m_values[row][column];
 }
 
-bool operator==(const CMatrix4f& a, const CMatrix4f& b)
+bool CMatrix4f::operator==(const CMatrix4f& in_matrix) const
 {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            if (a.m_values[row][column] != b.m_values[row][column])
+            if (m_values[row][column] != in_matrix.m_values[row][column])
                 return false;
     return true;
 }

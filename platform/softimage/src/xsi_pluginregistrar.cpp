@@ -45,7 +45,7 @@ CStatus PluginRegistrar::PutAuthor(const CString& author)
     return CStatus::OK;
 }
 
-CStatus PluginRegistrar::PutVersion(long major, long minor)
+CStatus PluginRegistrar::PutVersion(LONG major, LONG minor)
 {
     auto registrar = RefAccess::get<RegistrarObject>(m_ref);
     if (registrar == nullptr)
@@ -56,7 +56,7 @@ CStatus PluginRegistrar::PutVersion(long major, long minor)
     return CStatus::OK;
 }
 
-PluginItem PluginRegistrar::RegisterShader(const CString& name, unsigned int major, unsigned int minor)
+PluginItem PluginRegistrar::RegisterShader(const CString& name, ULONG major, ULONG minor)
 {
     auto registrar = RefAccess::get<RegistrarObject>(m_ref);
     if (registrar == nullptr)

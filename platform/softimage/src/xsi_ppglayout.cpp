@@ -39,7 +39,7 @@ PPGItem PPGLayout::AddTab(const CString& label)
     return record(m_ref, call, "AddTab");
 }
 
-PPGItem PPGLayout::AddGroup(const CString& label, bool border, long width)
+PPGItem PPGLayout::AddGroup(const CString& label, bool border, LONG width)
 {
     StandIn::LayoutCall call;
     call.op = Op::addGroup;

@@ -17,25 +17,25 @@ CString::CString(const char* text)
         m_text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
 }
 
-std::string CString::GetAsciiString() const
+const char* CString::GetAsciiString() const
 {
-    std::string narrow;
-    narrow.reserve(m_text.size());
+    m_ascii.clear();
+    m_ascii.reserve(m_text.size());
     for (wchar_t c : m_text)
-        narrow.push_back(static_cast<unsigned long>(c) < 128 ? static_cast<char>(c) : '?');
-    return narrow;
+        m_ascii.push_back(static_cast<unsigned long>(c) < 128 ? static_cast<char>(c) : '?');
+    return m_ascii.c_str();
 }
 
-CString& CString::operator+=(const CString& tail)
+CString& CString::operator+=(const CString& in_str)
 {
-    m_text += tail.m_text;
+    m_text += in_str.m_text;
     return *this;
 }
 
-CString operator+(const CString& head, const CString& tail)
+CString CString::operator+(const CString& in_str) const
 {
-    CString joined = head;
-    joined += tail;
+    CString joined = *this;
+    joined += in_str;
     return joined;
 }
 } // namespace XSI
