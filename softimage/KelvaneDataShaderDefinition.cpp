@@ -44,7 +44,8 @@ constexpr std::nullopt_t none = std::nullopt;
 void defineShaderParameters(Factory& factory, ShaderParamDefContainer& inputs, ShaderParamDefContainer& outputs)
 {
     // The output keeps the host's defaults for every option.
-    outputs.AddParamDef(L"out", siShaderDataTypeColor4, ShaderParamDefOptions(factory.CreateShaderParamDefOptions()));
+    ShaderParamDefOptions outputOptions(factory.CreateShaderParamDefOptions());
+    outputs.AddParamDef(L"out", siShaderDataTypeColor4, outputOptions);
 
     MATH::CMatrix4f identity;
     identity.SetIdentity();
