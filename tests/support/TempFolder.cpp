@@ -1,0 +1,28 @@
+#include "TempFolder.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace kelvanetest
+{
+TempFolder::TempFolder(const std::string& prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr)
+        folder = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    if (folder.empty())
+        return;
+    // A test that failed half-way may leave files read-only or a folder
+    // without rights; the error code keeps a destructor from throwing.
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+} // namespace kelvanetest

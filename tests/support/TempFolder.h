@@ -1,0 +1,24 @@
+// A fresh folder under the system's temporary folder, removed with all it holds.
+
+#pragma once
+
+#include <string>
+
+namespace kelvanetest
+{
+/// Creates "<tmp>/<prefix>-XXXXXX" (unique) on construction and removes it,
+/// with everything in it, on destruction. path() is empty when creation failed.
+class TempFolder
+{
+public:
+    explicit TempFolder(const std::string& prefix = "kelvane");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+};
+} // namespace kelvanetest
