@@ -1,8 +1,10 @@
+#include <set>
 #include <string>
 #include <vector>
 
 #include <xsi_pluginregistrar.h>
 
+#include "ExportedSymbols.h"
 #include "PluginFixture.h"
 
 using namespace XSI;
@@ -21,6 +23,14 @@ TEST_F(ShaderDefinitionPlugin, LoadRegistersOneShaderWithAuthorNameAndVersion)
     EXPECT_EQ(record.shaders[0].minor, 0u);
     EXPECT_EQ(record.calls, (std::vector<std::string>{"PutAuthor", "PutName", "PutVersion", "RegisterShader"}));
     EXPECT_TRUE(StandIn::loggedMessages().empty());
+}
+
+TEST(ShaderDefinitionModule, ExportsOnlyItsEntryPoints)
+{
+    EXPECT_EQ(kelvanetest::exportedSymbols(KELVANE_SHADER_DEFINITION_MODULE),
+              (std::set<std::string>{"XSILoadPlugin", "XSIUnloadPlugin",
+                                     "KelvaneDataShader_KelvaneDataShader_1_0_Define",
+                                     "KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo"}));
 }
 
 TEST_F(ShaderDefinitionPlugin, CallbacksAreExportedUnderTheNamesBuiltFromTheRegistration)
