@@ -3,7 +3,14 @@
 
 #include <algorithm>
 
+#include <maya/MColorArray.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
 #include <maya/MStringArray.h>
 
 #include "KelvaneDeformer.h"
@@ -18,8 +25,9 @@ unsigned int vertexCountOf(const MFnMesh& mesh)
 
 void KelvaneDeformer::prepareColorSets(MFnMesh& mesh, MDataBlock& block)
 {
-    const MString vectorName = block.inputValue(eigenVectorMap).asString();
-    const MString valueName = block.inputValue(eigenValueMap).asString();
+    // Not const: the host's colour-set creation takes the name by non-const reference.
+    MString vectorName = block.inputValue(eigenVectorMap).asString();
+    MString valueName = block.inputValue(eigenValueMap).asString();
 
     // Cleared first, so the flags always describe this mesh and these names.
     hasEigenValueSet = false;

@@ -4,11 +4,21 @@
 
 #include <cstdio>
 
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MMatrix.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MPointArray.h>
+#include <maya/MPxNode.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
 #include <maya/MStringArray.h>
 #include <maya/MTime.h>
+#include <maya/MTypes.h>
 
 KelvaneDeformer::KelvaneDeformer() : ocean(std::make_unique<OceanCore>())
 {

@@ -5,7 +5,14 @@
 
 #include <omp.h>
 
+#include <maya/MColorArray.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
 #include <maya/MPoint.h>
+#include <maya/MPointArray.h>
+#include <maya/MStatus.h>
 #include <maya/MVector.h>
 
 unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, const MFloatArray& v,
@@ -55,7 +62,7 @@ unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, cons
     return count - withUV;
 }
 
-void fillFaceVertexMap(const MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch)
+void fillFaceVertexMap(MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch)
 {
     const long long mapLength = map.length();
     scratch.workers.resize(static_cast<size_t>(std::max(1, omp_get_max_threads())));

@@ -43,4 +43,5 @@ struct FaceVertexScratch
 /// map[c] = the vertex of the face-vertex that the mesh's current colour set gives colour index c.
 /// Face-vertices without an index inside the map are skipped; where several share an index the
 /// later one in polygon order wins, whatever the thread timing. Parallel over polygons.
-void fillFaceVertexMap(const MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch);
+/// The mesh is only read, though through the host's non-const colour-index lookup.
+void fillFaceVertexMap(MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch);

@@ -168,8 +168,8 @@ void pluginEvaluation(benchmark::State& state)
         return;
     }
     using EntryPoint = MStatus (*)(MObject);
-    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, "initializePlugin"));
-    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, "uninitializePlugin"));
+    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, mayastandin::initializePluginSymbol));
+    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, mayastandin::uninitializePluginSymbol));
     MObject plugin = mayastandin::createPluginObject(KELVANE_DEFORMER_MODULE);
     if (!initialize || !uninitialize || !initialize(plugin))
     {

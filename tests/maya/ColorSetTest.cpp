@@ -262,7 +262,8 @@ TEST_F(PluginTest, RefusedColourSetCreationIsShownAndTheSetsAreStillWritten)
     ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
     mayastandin::clearMessages();
 
-    mayastandin::failColorSetCreation(MStatus(MStatus::kFailure, "colour set creation refused"));
+    const MStatus refused = mayastandin::statusWithText(MStatus::kFailure, "colour set creation refused");
+    mayastandin::failColorSetCreation(refused);
     const MStatus status = mayastandin::evaluate(node, "outputGeometry", 0);
     mayastandin::failColorSetCreation(std::nullopt);
     EXPECT_EQ(status, MStatus::kSuccess);

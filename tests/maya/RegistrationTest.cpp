@@ -56,7 +56,8 @@ std::set<std::string> exportedSymbols(const char* path)
 TEST(Registration, ExportsOnlyTheEntryPointsAndTheApiVersion)
 {
     EXPECT_EQ(exportedSymbols(KELVANE_DEFORMER_MODULE),
-              (std::set<std::string>{"MApiVersion", "initializePlugin", "uninitializePlugin"}));
+              (std::set<std::string>{"MApiVersion", mayastandin::initializePluginSymbol,
+                                     mayastandin::uninitializePluginSymbol}));
 
     LoadedPlugin plugin;
     ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
@@ -95,7 +96,8 @@ TEST(Registration, RegistersOneDeformerTypeAndRemovesIt)
 TEST(Registration, HostStatusesPassThroughUnchanged)
 {
     const MStatus failures[] = {MStatus(MStatus::kFailure), MStatus(MStatus::kInvalidParameter),
-                                MStatus(MStatus::kNotFound), MStatus(MStatus::kFailure, "type id already in use")};
+                                MStatus(MStatus::kNotFound),
+                                mayastandin::statusWithText(MStatus::kFailure, "type id already in use")};
     for (const MStatus& failure : failures)
     {
         SCOPED_TRACE(failure.errorString().asChar());
