@@ -134,14 +134,14 @@ MStatus KelvaneDeformer::compute(const MPlug& plug, MDataBlock& block)
     MPointArray points;
     mesh.getPoints(points, MSpace::kObject);
 
-    VertexColourTargets colours;
+    VertexColorTargets colors;
     if (doFoamValue)
     {
-        colours.eigenVectors = hasEigenVectorSet ? &eigenVectorColors : nullptr;
-        colours.eigenValues = hasEigenValueSet ? &eigenValueColors : nullptr;
-        colours.invertFoam = invertFoamValue;
+        colors.eigenVectors = hasEigenVectorSet ? &eigenVectorColors : nullptr;
+        colors.eigenValues = hasEigenValueSet ? &eigenValueColors : nullptr;
+        colors.invertFoam = invertFoamValue;
     }
-    if (displaceVertices(*ocean, uArray, vArray, transform, points, colours) > 0)
+    if (displaceVertices(*ocean, uArray, vArray, transform, points, colors) > 0)
         MGlobal::displayError("[Kelvane] uvset '" + block.inputValue(uvMap).asString() +
                               "' has fewer UVs than the mesh has vertices");
 

@@ -16,15 +16,15 @@
 #include <maya/MVector.h>
 
 unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, const MFloatArray& v,
-                              const MMatrix& transform, MPointArray& points, const VertexColourTargets& colours)
+                              const MMatrix& transform, MPointArray& points, const VertexColorTargets& colors)
 {
     const unsigned int count = points.length();
     const unsigned int withUV = std::min(count, std::min(u.length(), v.length()));
     const bool displaced = ocean.hasDisplacement();
     // Without displacement the colours are not sampled: the arrays keep the last values computed.
-    MColorArray* const vectors = displaced ? colours.eigenVectors : nullptr;
-    MColorArray* const values = displaced ? colours.eigenValues : nullptr;
-    const bool invertFoam = colours.invertFoam;
+    MColorArray* const vectors = displaced ? colors.eigenVectors : nullptr;
+    MColorArray* const values = displaced ? colors.eigenValues : nullptr;
+    const bool invertFoam = colors.invertFoam;
     const int last = static_cast<int>(std::min<unsigned int>(withUV, INT_MAX));
 
 #pragma omp parallel

@@ -16,7 +16,7 @@
 #include "OceanCore.h"
 
 /// Colour arrays the vertex loop fills, element i for vertex i; null arrays are left alone.
-struct VertexColourTargets
+struct VertexColorTargets
 {
     MColorArray* eigenVectors = nullptr;
     MColorArray* eigenValues = nullptr;
@@ -27,7 +27,7 @@ struct VertexColourTargets
 /// UV i. Without displacement x and z are 0 and no colours are written. Vertices with no UV keep their
 /// position. Parallel over vertices; the engine is only read. Returns how many vertices had no UV.
 unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, const MFloatArray& v,
-                              const MMatrix& transform, MPointArray& points, const VertexColourTargets& colours);
+                              const MMatrix& transform, MPointArray& points, const VertexColorTargets& colors);
 
 /// Per-worker writes of fillFaceVertexMap, kept between calls so they are not reallocated.
 struct FaceVertexScratch
