@@ -95,6 +95,11 @@ double secondsPer(MTime::Unit unit)
 
 MTime::MTime(double value, Unit unitSystem) : seconds(value * secondsPer(unitSystem)) {}
 
+MTime::Unit MTime::uiUnit()
+{
+    return kSeconds;
+}
+
 double MTime::as(Unit otherUnit) const
 {
     return otherUnit == kSeconds ? seconds : seconds / secondsPer(otherUnit);

@@ -16,11 +16,14 @@ public:
     };
 
     MTime() = default;
-    /// Units other than those declared here count as seconds.
-    MTime(double value, Unit unitSystem);
+    /// A value in unitSystem (the user-interface unit when none is given).
+    MTime(double value, Unit unitSystem = uiUnit());
 
     /// The time expressed in the given unit.
     double as(Unit otherUnit) const;
+
+    /// The unit the host's user interface shows times in; seconds here.
+    static Unit uiUnit();
 
 private:
     double seconds = 0.0;
