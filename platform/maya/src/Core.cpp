@@ -70,9 +70,7 @@ const MPoint MPoint::origin;
 
 unsigned int MTypeId::id(MStatus* ReturnStatus) const
 {
-    if (ReturnStatus)
-        *ReturnStatus = MStatus::kSuccess;
-    return value;
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, true, value);
 }
 
 namespace
@@ -109,9 +107,7 @@ MFnBase::~MFnBase() = default;
 
 MObject MFnBase::object(MStatus* ReturnStatus) const
 {
-    if (ReturnStatus)
-        *ReturnStatus = attached.isNull() ? MStatus::kFailure : MStatus::kSuccess;
-    return attached;
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, !attached.isNull(), attached);
 }
 
 namespace
