@@ -2,8 +2,17 @@
 // after the vertex loop has filled the per-vertex colours.
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
+#include <maya/MColorArray.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
 #include <maya/MStringArray.h>
 
 #include "KelvaneDeformer.h"
@@ -16,14 +25,27 @@ unsigned int vertexCountOf(const MFnMesh& mesh)
 }
 } // namespace
 
+std::array<KelvaneDeformer::ColorSetTarget, 2> KelvaneDeformer::colorSetTargets()
+{
+    return {{
+        {eigenVectorMap, hasEigenVectorSet, eigenVectorColors,
+         "[Kelvane] Specified Color Set for Eigen Vectors not found on mesh. Skipping Eigen Vectors"},
+        {eigenValueMap, hasEigenValueSet, eigenValueColors,
+         "[Kelvane] Specified Color Set for Eigen Values not found on mesh. Skipping Eigen Values"},
+    }};
+}
+
 void KelvaneDeformer::prepareColorSets(MFnMesh& mesh, MDataBlock& block)
 {
-    const MString vectorName = block.inputValue(eigenVectorMap).asString();
-    const MString valueName = block.inputValue(eigenValueMap).asString();
+    const std::array<ColorSetTarget, 2> sets = colorSetTargets();
+    // Not const: the host's colour-set creation takes the name by non-const reference.
+    std::array<MString, 2> wanted;
+    for (size_t k = 0; k < sets.size(); ++k)
+        wanted[k] = block.inputValue(sets[k].nameAttribute).asString();
 
     // Cleared first, so the flags always describe this mesh and these names.
-    hasEigenValueSet = false;
-    hasEigenVectorSet = false;
+    for (const ColorSetTarget& set : sets)
+        set.found = false;
 
     const int count = mesh.numColorSets();
     MStringArray names;
@@ -34,37 +56,21 @@ void KelvaneDeformer::prepareColorSets(MFnMesh& mesh, MDataBlock& block)
         return;
     }
 
-    // One set may serve both names.
-    for (unsigned int k = 0; k < names.length(); ++k)
+    for (size_t k = 0; k < sets.size(); ++k)
     {
-        if (names[k] == vectorName)
-            hasEigenVectorSet = true;
-        if (names[k] == valueName)
-            hasEigenValueSet = true;
-    }
-
-    if (hasEigenVectorSet)
-    {
-        const MStatus created = mesh.createColorSetDataMesh(vectorName);
+        // Every name is compared, so one set may serve both.
+        for (unsigned int n = 0; n < names.length(); ++n)
+            if (names[n] == wanted[k])
+                sets[k].found = true;
+        if (!sets[k].found)
+        {
+            MGlobal::displayError(sets[k].missingMessage);
+            continue;
+        }
+        const MStatus created = mesh.createColorSetDataMesh(wanted[k]);
         if (created != MStatus::kSuccess)
             MGlobal::displayInfo(created.errorString());
-        eigenVectorColors.setLength(vertexCountOf(mesh));
-    }
-    else
-    {
-        MGlobal::displayError("[Kelvane] Specified Color Set for Eigen Vectors not found on mesh. Skipping Eigen Vectors");
-    }
-
-    if (hasEigenValueSet)
-    {
-        const MStatus created = mesh.createColorSetDataMesh(valueName);
-        if (created != MStatus::kSuccess)
-            MGlobal::displayInfo(created.errorString());
-        eigenValueColors.setLength(vertexCountOf(mesh));
-    }
-    else
-    {
-        MGlobal::displayError("[Kelvane] Specified Color Set for Eigen Values not found on mesh. Skipping Eigen Values");
+        sets[k].colors.setLength(vertexCountOf(mesh));
     }
 }
 
@@ -79,16 +85,12 @@ void KelvaneDeformer::writeColorSets(MFnMesh& mesh, MDataBlock& block)
     fillFaceVertexMap(mesh, polygonCount, faceVertexMap, faceVertexScratch);
 
     // One map serves both sets: each face-vertex shows the colour of its own vertex.
-    if (hasEigenVectorSet)
+    for (const ColorSetTarget& set : colorSetTargets())
     {
-        const MString name = block.inputValue(eigenVectorMap).asString();
-        mesh.setColors(eigenVectorColors, &name);
-        mesh.assignColors(faceVertexMap, &name);
-    }
-    if (hasEigenValueSet)
-    {
-        const MString name = block.inputValue(eigenValueMap).asString();
-        mesh.setColors(eigenValueColors, &name);
+        if (!set.found)
+            continue;
+        const MString name = block.inputValue(set.nameAttribute).asString();
+        mesh.setColors(set.colors, &name);
         mesh.assignColors(faceVertexMap, &name);
     }
 }

@@ -4,11 +4,21 @@
 
 #include <cstdio>
 
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MMatrix.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MPointArray.h>
+#include <maya/MPxNode.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
 #include <maya/MStringArray.h>
 #include <maya/MTime.h>
+#include <maya/MTypes.h>
 
 KelvaneDeformer::KelvaneDeformer() : ocean(std::make_unique<OceanCore>())
 {
@@ -124,14 +134,14 @@ MStatus KelvaneDeformer::compute(const MPlug& plug, MDataBlock& block)
     MPointArray points;
     mesh.getPoints(points, MSpace::kObject);
 
-    VertexColourTargets colours;
+    VertexColorTargets colors;
     if (doFoamValue)
     {
-        colours.eigenVectors = hasEigenVectorSet ? &eigenVectorColors : nullptr;
-        colours.eigenValues = hasEigenValueSet ? &eigenValueColors : nullptr;
-        colours.invertFoam = invertFoamValue;
+        colors.eigenVectors = hasEigenVectorSet ? &eigenVectorColors : nullptr;
+        colors.eigenValues = hasEigenValueSet ? &eigenValueColors : nullptr;
+        colors.invertFoam = invertFoamValue;
     }
-    if (displaceVertices(*ocean, uArray, vArray, transform, points, colours) > 0)
+    if (displaceVertices(*ocean, uArray, vArray, transform, points, colors) > 0)
         MGlobal::displayError("[Kelvane] uvset '" + block.inputValue(uvMap).asString() +
                               "' has fewer UVs than the mesh has vertices");
 

@@ -2,6 +2,7 @@
 // The deformer node: wires its attributes to one ocean engine per node and
 // displaces the vertices of its input mesh by the ocean at their UVs.
 
+#include <array>
 #include <memory>
 
 #include <maya/MColorArray.h>
@@ -64,6 +65,17 @@ public:
     static MObject InputTransform;
 
 private:
+    /// One of the two colour sets the node writes, as both colour-set operations walk them.
+    struct ColorSetTarget
+    {
+        const MObject& nameAttribute;
+        bool& found;
+        MColorArray& colors;
+        const char* missingMessage;
+    };
+    /// The eigenvector set, then the foam set.
+    std::array<ColorSetTarget, 2> colorSetTargets();
+
     MDataHandle copyInputGeometry(const MPlug& plug, MDataBlock& block);
     bool readUVSet(MFnMesh& mesh, MDataBlock& block);
     void prepareColorSets(MFnMesh& mesh, MDataBlock& block);

@@ -1,10 +1,17 @@
 // The node type's static data and its 22 attributes.
 
+#include <maya/MFnData.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
+#include <maya/MFnNumericData.h>
 #include <maya/MFnStringData.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MObject.h>
+#include <maya/MPxDeformerNode.h>
+#include <maya/MPxNode.h>
+#include <maya/MStatus.h>
+#include <maya/MTypeId.h>
 
 #include "KelvaneDeformer.h"
 

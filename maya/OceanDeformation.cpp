@@ -5,19 +5,26 @@
 
 #include <omp.h>
 
+#include <maya/MColorArray.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
 #include <maya/MPoint.h>
+#include <maya/MPointArray.h>
+#include <maya/MStatus.h>
 #include <maya/MVector.h>
 
 unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, const MFloatArray& v,
-                              const MMatrix& transform, MPointArray& points, const VertexColourTargets& colours)
+                              const MMatrix& transform, MPointArray& points, const VertexColorTargets& colors)
 {
     const unsigned int count = points.length();
     const unsigned int withUV = std::min(count, std::min(u.length(), v.length()));
     const bool displaced = ocean.hasDisplacement();
     // Without displacement the colours are not sampled: the arrays keep the last values computed.
-    MColorArray* const vectors = displaced ? colours.eigenVectors : nullptr;
-    MColorArray* const values = displaced ? colours.eigenValues : nullptr;
-    const bool invertFoam = colours.invertFoam;
+    MColorArray* const vectors = displaced ? colors.eigenVectors : nullptr;
+    MColorArray* const values = displaced ? colors.eigenValues : nullptr;
+    const bool invertFoam = colors.invertFoam;
     const int last = static_cast<int>(std::min<unsigned int>(withUV, INT_MAX));
 
 #pragma omp parallel
@@ -55,7 +62,7 @@ unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, cons
     return count - withUV;
 }
 
-void fillFaceVertexMap(const MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch)
+void fillFaceVertexMap(MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch)
 {
     const long long mapLength = map.length();
     scratch.workers.resize(static_cast<size_t>(std::max(1, omp_get_max_threads())));

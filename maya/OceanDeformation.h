@@ -16,7 +16,7 @@
 #include "OceanCore.h"
 
 /// Colour arrays the vertex loop fills, element i for vertex i; null arrays are left alone.
-struct VertexColourTargets
+struct VertexColorTargets
 {
     MColorArray* eigenVectors = nullptr;
     MColorArray* eigenValues = nullptr;
@@ -27,7 +27,7 @@ struct VertexColourTargets
 /// UV i. Without displacement x and z are 0 and no colours are written. Vertices with no UV keep their
 /// position. Parallel over vertices; the engine is only read. Returns how many vertices had no UV.
 unsigned int displaceVertices(const OceanCore& ocean, const MFloatArray& u, const MFloatArray& v,
-                              const MMatrix& transform, MPointArray& points, const VertexColourTargets& colours);
+                              const MMatrix& transform, MPointArray& points, const VertexColorTargets& colors);
 
 /// Per-worker writes of fillFaceVertexMap, kept between calls so they are not reallocated.
 struct FaceVertexScratch
@@ -43,4 +43,5 @@ struct FaceVertexScratch
 /// map[c] = the vertex of the face-vertex that the mesh's current colour set gives colour index c.
 /// Face-vertices without an index inside the map are skipped; where several share an index the
 /// later one in polygon order wins, whatever the thread timing. Parallel over polygons.
-void fillFaceVertexMap(const MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch);
+/// The mesh is only read, though through the host's non-const colour-index lookup.
+void fillFaceVertexMap(MFnMesh& mesh, int polygonCount, MIntArray& map, FaceVertexScratch& scratch);

@@ -119,15 +119,15 @@ void vertexLoop(benchmark::State& state)
     }
     MColorArray eigenVectors(points.length(), MColor());
     MColorArray eigenValues(points.length(), MColor());
-    VertexColourTargets colours;
+    VertexColorTargets colors;
     if (foam)
-        colours = {&eigenVectors, &eigenValues, false};
+        colors = {&eigenVectors, &eigenValues, false};
 
     ThreadCount threads(int(state.range(2)));
     const MMatrix transform;
     for (auto _ : state)
     {
-        displaceVertices(ocean, u, v, transform, points, colours);
+        displaceVertices(ocean, u, v, transform, points, colors);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * points.length());
@@ -135,10 +135,10 @@ void vertexLoop(benchmark::State& state)
 
 // The writing after the vertex loop: the face-vertex map, then colours and
 // assignment of both sets. Argument: threads.
-void colourSetWriting(benchmark::State& state)
+void colorSetWriting(benchmark::State& state)
 {
     MFnMesh mesh(mayastandin::createMeshData(grid()));
-    MColorArray colours(unsigned(mesh.numVertices()), MColor(0.25f, 0.5f, 0.75f, 1.0f));
+    MColorArray colors(unsigned(mesh.numVertices()), MColor(0.25f, 0.5f, 0.75f, 1.0f));
     MIntArray map;
     FaceVertexScratch scratch;
     const MString vectorSet("colorSetEigenVec");
@@ -149,9 +149,9 @@ void colourSetWriting(benchmark::State& state)
     {
         map.setLength(unsigned(mesh.numFaceVertices()));
         fillFaceVertexMap(mesh, mesh.numPolygons(), map, scratch);
-        mesh.setColors(colours, &vectorSet);
+        mesh.setColors(colors, &vectorSet);
         mesh.assignColors(map, &vectorSet);
-        mesh.setColors(colours, &valueSet);
+        mesh.setColors(colors, &valueSet);
         mesh.assignColors(map, &valueSet);
         benchmark::ClobberMemory();
     }
@@ -168,8 +168,8 @@ void pluginEvaluation(benchmark::State& state)
         return;
     }
     using EntryPoint = MStatus (*)(MObject);
-    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, "initializePlugin"));
-    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, "uninitializePlugin"));
+    auto initialize = reinterpret_cast<EntryPoint>(dlsym(module, mayastandin::initializePluginSymbol));
+    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(module, mayastandin::uninitializePluginSymbol));
     MObject plugin = mayastandin::createPluginObject(KELVANE_DEFORMER_MODULE);
     if (!initialize || !uninitialize || !initialize(plugin))
     {
@@ -212,12 +212,12 @@ std::vector<int> threadCounts()
 } // namespace
 
 BENCHMARK(engineUpdate)
-    ->ArgNames({"Resolution", "colourSets"})
+    ->ArgNames({"Resolution", "colorSets"})
     ->ArgsProduct({{5, 6}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(vertexLoop)
-    ->ArgNames({"Resolution", "colourSets", "threads"})
+    ->ArgNames({"Resolution", "colorSets", "threads"})
     ->Apply([](benchmark::internal::Benchmark* b) {
         for (int resolution : {5, 6})
             for (int foam : {0, 1})
@@ -226,7 +226,7 @@ BENCHMARK(vertexLoop)
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(colourSetWriting)
+BENCHMARK(colorSetWriting)
     ->ArgNames({"threads"})
     ->Apply([](benchmark::internal::Benchmark* b) {
         for (int threads : threadCounts())
@@ -235,7 +235,7 @@ BENCHMARK(colourSetWriting)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(pluginEvaluation)
-    ->ArgNames({"Resolution", "colourSets"})
+    ->ArgNames({"Resolution", "colorSets"})
     ->ArgsProduct({{5, 6}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -12,6 +12,11 @@ using namespace kelvanetest;
 using mayastandin::AttributeInfo;
 using mayastandin::AttributeKind;
 
+/// Each test with the plug-in loaded and registered.
+class MayaAttributes : public PluginTest
+{
+};
+
 namespace
 {
 using Limit = std::optional<double>;
@@ -88,7 +93,7 @@ const std::vector<Row> expectedRows = {
 };
 } // namespace
 
-TEST_F(PluginTest, AttributesMatchTheTable)
+TEST_F(MayaAttributes, AttributesMatchTheTable)
 {
     const std::optional<mayastandin::NodeTypeInfo> type = mayastandin::nodeType("KelvaneDeformer");
     ASSERT_TRUE(type);
@@ -124,7 +129,7 @@ TEST_F(PluginTest, AttributesMatchTheTable)
     EXPECT_FALSE(type->attributes[18].keyable);
 }
 
-TEST_F(PluginTest, EachAttributeIsAddedThenMadeToAffectTheOutputOnly)
+TEST_F(MayaAttributes, EachAttributeIsAddedThenMadeToAffectTheOutputOnly)
 {
     const std::optional<mayastandin::NodeTypeInfo> type = mayastandin::nodeType("KelvaneDeformer");
     ASSERT_TRUE(type);
@@ -137,7 +142,7 @@ TEST_F(PluginTest, EachAttributeIsAddedThenMadeToAffectTheOutputOnly)
     EXPECT_EQ(type->registrationEvents, expected);
 }
 
-TEST_F(PluginTest, FreshNodeHoldsTheDefaults)
+TEST_F(MayaAttributes, FreshNodeHoldsTheDefaults)
 {
     Node& node = makeNode();
     for (const Row& row : expectedRows)
@@ -154,7 +159,7 @@ TEST_F(PluginTest, FreshNodeHoldsTheDefaults)
     }
 }
 
-TEST_F(PluginTest, ChangingAnyAttributeMakesTheOutputDirty)
+TEST_F(MayaAttributes, ChangingAnyAttributeMakesTheOutputDirty)
 {
     Node& node = makeNode();
     mayastandin::setNumber(node, "Resolution", 0);

@@ -12,11 +12,16 @@ using namespace kelvanetest;
 using mayastandin::Mesh;
 using mayastandin::MessageKind;
 
+/// Each test with the plug-in loaded and registered.
+class MayaColorSets : public PluginTest
+{
+};
+
 namespace
 {
 const std::string vectorSet = "colorSetEigenVec";
 const std::string valueSet = "colorSetEigenVal";
-const std::string noColourSets = "[Kelvane] No Color-At-Vertex Maps found. Skipping EigenVectors/Values";
+const std::string noColorSets = "[Kelvane] No Color-At-Vertex Maps found. Skipping EigenVectors/Values";
 const std::string noVectorSet =
     "[Kelvane] Specified Color Set for Eigen Vectors not found on mesh. Skipping Eigen Vectors";
 const std::string noValueSet = "[Kelvane] Specified Color Set for Eigen Values not found on mesh. Skipping Eigen Values";
@@ -29,7 +34,7 @@ enum class Content
     invertedFoam,
 };
 
-MColor expectedColour(Content content, const std::array<float, 8>& s)
+MColor expectedColor(Content content, const std::array<float, 8>& s)
 {
     switch (content)
     {
@@ -46,7 +51,7 @@ MColor expectedColour(Content content, const std::array<float, 8>& s)
 }
 
 // Every face-vertex of the set shows the expected colour of its own vertex (or the input's, untouched).
-void expectColours(const Mesh& input, const Mesh& output, const std::string& set, Content content,
+void expectColors(const Mesh& input, const Mesh& output, const std::string& set, Content content,
                    const OceanSamples& samples)
 {
     SCOPED_TRACE(set);
@@ -55,7 +60,7 @@ void expectColours(const Mesh& input, const Mesh& output, const std::string& set
         const std::optional<MColor> shown = output.faceVertexColor(set, k);
         const MColor expected = content == Content::untouched
                                     ? input.faceVertexColor(set, k).value_or(MColor(-1, -1, -1, -1))
-                                    : expectedColour(content, samples.channels[output.polygonConnects[k]]);
+                                    : expectedColor(content, samples.channels[output.polygonConnects[k]]);
         ASSERT_TRUE(shown) << "face-vertex " << k;
         EXPECT_EQ(*shown, expected) << "face-vertex " << k;
     }
@@ -71,7 +76,7 @@ OceanSettings foamSettings()
 }
 } // namespace
 
-TEST_F(PluginTest, FoamOffLeavesColourSetsAlone)
+TEST_F(MayaColorSets, FoamOffLeavesColorSetsAlone)
 {
     OceanSettings settings = foamSettings();
     settings.doFoam = false;
@@ -82,12 +87,12 @@ TEST_F(PluginTest, FoamOffLeavesColourSetsAlone)
     mayastandin::clearMessages();
     ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
     const Mesh output = mayastandin::outputMesh(node, 0).value();
-    expectColours(input, output, vectorSet, Content::untouched, {});
-    expectColours(input, output, valueSet, Content::untouched, {});
+    expectColors(input, output, vectorSet, Content::untouched, {});
+    expectColors(input, output, valueSet, Content::untouched, {});
     EXPECT_TRUE(mayastandin::messages().empty());
 }
 
-TEST_F(PluginTest, MeshWithoutColourSetsIsReportedOnEveryEvaluation)
+TEST_F(MayaColorSets, MeshWithoutColorSetsIsReportedOnEveryEvaluation)
 {
     const Mesh input = gridMesh(4, 3);
     const OceanSamples samples = referenceSamples(foamSettings(), input.uvSets[0]);
@@ -99,14 +104,14 @@ TEST_F(PluginTest, MeshWithoutColourSetsIsReportedOnEveryEvaluation)
     {
         ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
         EXPECT_EQ(mayastandin::messages().size(), static_cast<size_t>(evaluation));
-        EXPECT_EQ(countMessages(MessageKind::info, noColourSets), evaluation);
+        EXPECT_EQ(countMessages(MessageKind::info, noColorSets), evaluation);
     }
     const Mesh output = mayastandin::outputMesh(node, 0).value();
     EXPECT_TRUE(output.colorSets.empty());
     EXPECT_EQ(output.points[5][1], input.points[5][1] + samples.channels[5][0]);
 }
 
-TEST_F(PluginTest, ColourSetsHoldTheEigenvectorsAndTheFoam)
+TEST_F(MayaColorSets, ColorSetsHoldTheEigenvectorsAndTheFoam)
 {
     struct Case
     {
@@ -149,12 +154,12 @@ TEST_F(PluginTest, ColourSetsHoldTheEigenvectorsAndTheFoam)
         EXPECT_EQ(mayastandin::messages(), c.messages);
         const Mesh output = mayastandin::outputMesh(node, 0).value();
         for (const auto& [set, content] : c.expected)
-            expectColours(input, output, set, content, samples);
+            expectColors(input, output, set, content, samples);
         EXPECT_EQ(output.points[7][0], input.points[7][0] + samples.channels[7][1]);
     }
 }
 
-TEST_F(PluginTest, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
+TEST_F(MayaColorSets, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
 {
     // One node: first a mesh with both sets, then a mesh or names where a set is missing.
     struct Case
@@ -197,12 +202,12 @@ TEST_F(PluginTest, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
             const Content content = set.name == c.vectorName  ? Content::eigenVectors
                                     : set.name == c.valueName ? Content::foam
                                                               : Content::untouched;
-            expectColours(second, output, set.name, content, samples);
+            expectColors(second, output, set.name, content, samples);
         }
     }
 }
 
-TEST_F(PluginTest, WithoutDisplacementTheSetsGetTheLastColoursAgain)
+TEST_F(MayaColorSets, WithoutDisplacementTheSetsGetTheLastColorsAgain)
 {
     const Mesh input = gridMesh(4, 3, {vectorSet, valueSet});
     const OceanSamples samples = referenceSamples(foamSettings(), input.uvSets[0]);
@@ -217,12 +222,12 @@ TEST_F(PluginTest, WithoutDisplacementTheSetsGetTheLastColoursAgain)
     mayastandin::setTime(node, "time", 4.0);
     ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
     const Mesh output = mayastandin::outputMesh(node, 0).value();
-    expectColours(input, output, vectorSet, Content::eigenVectors, samples);
-    expectColours(input, output, valueSet, Content::foam, samples);
+    expectColors(input, output, vectorSet, Content::eigenVectors, samples);
+    expectColors(input, output, valueSet, Content::foam, samples);
     EXPECT_TRUE(mayastandin::messages().empty());
 }
 
-TEST_F(PluginTest, ChangedFaceVertexCountGetsAMapOfTheNewCount)
+TEST_F(MayaColorSets, ChangedFaceVertexCountGetsAMapOfTheNewCount)
 {
     // Two triangles, then two quads on other corners: same polygon count, more face-vertices.
     Mesh triangles = gridMesh(3, 2);
@@ -249,11 +254,11 @@ TEST_F(PluginTest, ChangedFaceVertexCountGetsAMapOfTheNewCount)
     {
         ASSERT_EQ(mayastandin::setInputMesh(node, 0, *mesh), MStatus::kSuccess);
         ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
-        expectColours(*mesh, mayastandin::outputMesh(node, 0).value(), valueSet, Content::foam, samples);
+        expectColors(*mesh, mayastandin::outputMesh(node, 0).value(), valueSet, Content::foam, samples);
     }
 }
 
-TEST_F(PluginTest, RefusedColourSetCreationIsShownAndTheSetsAreStillWritten)
+TEST_F(MayaColorSets, RefusedColorSetCreationIsShownAndTheSetsAreStillWritten)
 {
     const Mesh input = gridMesh(3, 3, {vectorSet, valueSet});
     const OceanSamples samples = referenceSamples(foamSettings(), input.uvSets[0]);
@@ -262,7 +267,8 @@ TEST_F(PluginTest, RefusedColourSetCreationIsShownAndTheSetsAreStillWritten)
     ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
     mayastandin::clearMessages();
 
-    mayastandin::failColorSetCreation(MStatus(MStatus::kFailure, "colour set creation refused"));
+    const MStatus refused = mayastandin::statusWithText(MStatus::kFailure, "colour set creation refused");
+    mayastandin::failColorSetCreation(refused);
     const MStatus status = mayastandin::evaluate(node, "outputGeometry", 0);
     mayastandin::failColorSetCreation(std::nullopt);
     EXPECT_EQ(status, MStatus::kSuccess);
@@ -270,11 +276,11 @@ TEST_F(PluginTest, RefusedColourSetCreationIsShownAndTheSetsAreStillWritten)
                                            {MessageKind::info, "colour set creation refused"},
                                            {MessageKind::info, "colour set creation refused"}}));
     const Mesh output = mayastandin::outputMesh(node, 0).value();
-    expectColours(input, output, vectorSet, Content::eigenVectors, samples);
-    expectColours(input, output, valueSet, Content::foam, samples);
+    expectColors(input, output, vectorSet, Content::eigenVectors, samples);
+    expectColors(input, output, valueSet, Content::foam, samples);
 }
 
-TEST_F(PluginTest, FaceVerticesWithoutAUsableColourIndexAreSkipped)
+TEST_F(MayaColorSets, FaceVerticesWithoutAUsableColorIndexAreSkipped)
 {
     Mesh input = gridMesh(3, 3, {valueSet});
     std::vector<int>& indices = input.colorSets[0].faceVertexColorIndex;
@@ -293,12 +299,12 @@ TEST_F(PluginTest, FaceVerticesWithoutAUsableColourIndexAreSkipped)
         if (k == 2 || k == 5)
             continue;
         EXPECT_EQ(output.faceVertexColor(valueSet, k),
-                  expectedColour(Content::foam, samples.channels[output.polygonConnects[k]]))
+                  expectedColor(Content::foam, samples.channels[output.polygonConnects[k]]))
             << k;
     }
 }
 
-TEST(FaceVertexMap, SharedIndicesKeepTheLaterFaceVertexWhateverTheThreads)
+TEST_F(MayaColorSets, FaceVertexMapKeepsTheLaterOfSharedIndicesWhateverTheThreads)
 {
     // 9 x 9 quads; every colour index is shared by the face-vertex at k and the one at k + 160,
     // except the last few, which point past the map or have none.

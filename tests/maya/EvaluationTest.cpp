@@ -9,6 +9,11 @@ using namespace kelvanetest;
 using mayastandin::Mesh;
 using mayastandin::MessageKind;
 
+/// Each test with the plug-in loaded and registered.
+class MayaEvaluation : public PluginTest
+{
+};
+
 namespace
 {
 MMatrix matrixOf(std::initializer_list<double> values)
@@ -60,7 +65,7 @@ void expectDisplaced(const Mesh& input, const Mesh& output, const OceanSamples& 
 const Transform identity{"identity", 1.0, {0.0, 0.0, 0.0}};
 } // namespace
 
-TEST_F(PluginTest, OtherPlugsAreMarkedCleanAndLeftUncomputed)
+TEST_F(MayaEvaluation, OtherPlugsAreMarkedCleanAndLeftUncomputed)
 {
     Node& node = makeNode();
     ASSERT_EQ(mayastandin::setInputMesh(node, 0, gridMesh(3, 3)), MStatus::kSuccess);
@@ -77,7 +82,7 @@ TEST_F(PluginTest, OtherPlugsAreMarkedCleanAndLeftUncomputed)
     EXPECT_TRUE(mayastandin::messages().empty());
 }
 
-TEST_F(PluginTest, MissingUVSetFailsWithNotFoundAndLeavesTheInput)
+TEST_F(MayaEvaluation, MissingUVSetFailsWithNotFoundAndLeavesTheInput)
 {
     const std::string longName(700, 'q');
     for (const std::string& name : {std::string("uvSetThatIsNotThere"), longName, std::string("map")})
@@ -99,7 +104,7 @@ TEST_F(PluginTest, MissingUVSetFailsWithNotFoundAndLeavesTheInput)
     }
 }
 
-TEST_F(PluginTest, DisplacementIsTheEngineSampleUnderTheInputTransform)
+TEST_F(MayaEvaluation, DisplacementIsTheEngineSampleUnderTheInputTransform)
 {
     const Transform transforms[] = {
         identity,
@@ -133,7 +138,7 @@ TEST_F(PluginTest, DisplacementIsTheEngineSampleUnderTheInputTransform)
     }
 }
 
-TEST_F(PluginTest, EveryAttributeReachesItsOwnEngineInput)
+TEST_F(MayaEvaluation, EveryAttributeReachesItsOwnEngineInput)
 {
     // Values unlike each other and unlike the defaults, so that two inputs swapped would show.
     OceanSettings settings;
@@ -163,7 +168,7 @@ TEST_F(PluginTest, EveryAttributeReachesItsOwnEngineInput)
     expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
 }
 
-TEST_F(PluginTest, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
+TEST_F(MayaEvaluation, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
 {
     struct Case
     {
@@ -199,7 +204,7 @@ TEST_F(PluginTest, EvaluationTimeIsTheTimeInSecondsPlusTheOffset)
     }
 }
 
-TEST_F(PluginTest, DisplacementFollowsTheUVSetNamedByUvMap)
+TEST_F(MayaEvaluation, DisplacementFollowsTheUVSetNamedByUvMap)
 {
     // The named set is neither the first (the current one) nor the last, and its UVs differ from both.
     Mesh input = gridMesh(5, 4);
@@ -226,7 +231,7 @@ TEST_F(PluginTest, DisplacementFollowsTheUVSetNamedByUvMap)
     expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
 }
 
-TEST_F(PluginTest, EachEvaluationStartsFromTheInput)
+TEST_F(MayaEvaluation, EachEvaluationStartsFromTheInput)
 {
     const Mesh input = gridMesh(4, 4);
     const OceanSamples samples = referenceSamples(OceanSettings{}, input.uvSets[0]);
@@ -242,7 +247,7 @@ TEST_F(PluginTest, EachEvaluationStartsFromTheInput)
         }
 }
 
-TEST_F(PluginTest, MeshWithoutVerticesIsStoredUnchanged)
+TEST_F(MayaEvaluation, MeshWithoutVerticesIsStoredUnchanged)
 {
     Node& node = makeNode();
     applySettings(node, OceanSettings{});
@@ -257,7 +262,7 @@ TEST_F(PluginTest, MeshWithoutVerticesIsStoredUnchanged)
     EXPECT_TRUE(mayastandin::messages().empty());
 }
 
-TEST_F(PluginTest, VerticesBeyondAShortUVSetKeepTheirPosition)
+TEST_F(MayaEvaluation, VerticesBeyondAShortUVSetKeepTheirPosition)
 {
     Mesh input = gridMesh(3, 3);
     input.uvSets[0].u.resize(5);
@@ -275,7 +280,7 @@ TEST_F(PluginTest, VerticesBeyondAShortUVSetKeepTheirPosition)
                   {MessageKind::error, "[Kelvane] uvset 'map1' has fewer UVs than the mesh has vertices"}}));
 }
 
-TEST_F(PluginTest, SeveralNodesEachKeepAWorkingEngine)
+TEST_F(MayaEvaluation, SeveralNodesEachKeepAWorkingEngine)
 {
     OceanSettings small;
     small.resolution = 0;
@@ -320,7 +325,7 @@ TEST_F(PluginTest, SeveralNodesEachKeepAWorkingEngine)
     }
 }
 
-TEST_F(PluginTest, OceanWithoutAGridFailsAndLeavesTheInput)
+TEST_F(MayaEvaluation, OceanWithoutAGridFailsAndLeavesTheInput)
 {
     // 2^16 points a side is more than the engine will hold; connections bypass the attribute's limits.
     const Mesh input = gridMesh(3, 3, {"colorSetEigenVal"});

@@ -42,8 +42,8 @@ public:
     {
         if (handle)
         {
-            initialize = reinterpret_cast<EntryPoint>(dlsym(handle, "initializePlugin"));
-            uninitialize = reinterpret_cast<EntryPoint>(dlsym(handle, "uninitializePlugin"));
+            initialize = reinterpret_cast<EntryPoint>(dlsym(handle, mayastandin::initializePluginSymbol));
+            uninitialize = reinterpret_cast<EntryPoint>(dlsym(handle, mayastandin::uninitializePluginSymbol));
             apiVersion = static_cast<const char*>(dlsym(handle, "MApiVersion"));
         }
     }

@@ -15,6 +15,11 @@
 using namespace kelvanetest;
 using mayastandin::MessageKind;
 
+/// Each test with the plug-in loaded and registered.
+class MayaNodes : public PluginTest
+{
+};
+
 namespace
 {
 // Names of the symbols the module defines in its dynamic symbol table.
@@ -53,10 +58,11 @@ std::set<std::string> exportedSymbols(const char* path)
 }
 } // namespace
 
-TEST(Registration, ExportsOnlyTheEntryPointsAndTheApiVersion)
+TEST(MayaRegistration, ExportsOnlyTheEntryPointsAndTheApiVersion)
 {
     EXPECT_EQ(exportedSymbols(KELVANE_DEFORMER_MODULE),
-              (std::set<std::string>{"MApiVersion", "initializePlugin", "uninitializePlugin"}));
+              (std::set<std::string>{"MApiVersion", mayastandin::initializePluginSymbol,
+                                     mayastandin::uninitializePluginSymbol}));
 
     LoadedPlugin plugin;
     ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
@@ -64,7 +70,7 @@ TEST(Registration, ExportsOnlyTheEntryPointsAndTheApiVersion)
     EXPECT_EQ(std::memcmp(plugin.apiVersion, "201400", 7), 0);
 }
 
-TEST(Registration, RegistersOneDeformerTypeAndRemovesIt)
+TEST(MayaRegistration, RegistersOneDeformerTypeAndRemovesIt)
 {
     LoadedPlugin plugin;
     ASSERT_TRUE(plugin.loaded()) << LoadedPlugin::loadError();
@@ -92,10 +98,11 @@ TEST(Registration, RegistersOneDeformerTypeAndRemovesIt)
     EXPECT_EQ(plugin.unload(), 0);
 }
 
-TEST(Registration, HostStatusesPassThroughUnchanged)
+TEST(MayaRegistration, HostStatusesPassThroughUnchanged)
 {
     const MStatus failures[] = {MStatus(MStatus::kFailure), MStatus(MStatus::kInvalidParameter),
-                                MStatus(MStatus::kNotFound), MStatus(MStatus::kFailure, "type id already in use")};
+                                MStatus(MStatus::kNotFound),
+                                mayastandin::statusWithText(MStatus::kFailure, "type id already in use")};
     for (const MStatus& failure : failures)
     {
         SCOPED_TRACE(failure.errorString().asChar());
@@ -121,7 +128,7 @@ TEST(Registration, HostStatusesPassThroughUnchanged)
     }
 }
 
-TEST(Registration, LoadsAgainAfterUnloading)
+TEST(MayaRegistration, LoadsAgainAfterUnloading)
 {
     for (int round = 0; round < 2; ++round)
     {
@@ -137,7 +144,7 @@ TEST(Registration, LoadsAgainAfterUnloading)
     }
 }
 
-TEST_F(PluginTest, EachNodeIsDistinctAndAnnouncesItsLifeOnce)
+TEST_F(MayaNodes, EachNodeIsDistinctAndAnnouncesItsLifeOnce)
 {
     const std::string created = "[Kelvane Maya] Created a new ocean patch";
     const std::string deleted = "[Kelvane Maya] Deleted ocean patch";

@@ -58,12 +58,6 @@ MStatus edit(const MObject& attached, const char* setter, const std::string& arg
     attribute->info.settingCalls.push_back(std::string(setter) + "(" + argument + ")");
     return MStatus::kSuccess;
 }
-
-const AttributeInfo* look(const MObject& attached)
-{
-    const Attribute* attribute = Access::as<Attribute>(attached);
-    return attribute ? &attribute->info : nullptr;
-}
 } // namespace
 
 MStatus MFnAttribute::setKeyable(bool state)
@@ -90,48 +84,6 @@ MStatus MFnAttribute::setConnectable(bool state)
 {
     return edit(attached, "setConnectable", state ? "1" : "0",
                 [&](AttributeInfo& info) { info.connectable = state; });
-}
-
-MString MFnAttribute::name() const
-{
-    const AttributeInfo* info = look(attached);
-    return info ? info->longName.c_str() : "";
-}
-
-MString MFnAttribute::shortName() const
-{
-    const AttributeInfo* info = look(attached);
-    return info ? info->shortName.c_str() : "";
-}
-
-bool MFnAttribute::isKeyable() const
-{
-    const AttributeInfo* info = look(attached);
-    return info && info->keyable;
-}
-
-bool MFnAttribute::isWritable() const
-{
-    const AttributeInfo* info = look(attached);
-    return info && info->writable;
-}
-
-bool MFnAttribute::isStorable() const
-{
-    const AttributeInfo* info = look(attached);
-    return info && info->storable;
-}
-
-bool MFnAttribute::isHidden() const
-{
-    const AttributeInfo* info = look(attached);
-    return info && info->hidden;
-}
-
-bool MFnAttribute::isConnectable() const
-{
-    const AttributeInfo* info = look(attached);
-    return info && info->connectable;
 }
 
 MObject MFnNumericAttribute::create(const MString& longName, const MString& shortName, MFnNumericData::Type type,
@@ -181,18 +133,17 @@ MObject MFnMatrixAttribute::create(const MString& longName, const MString& short
     return ::create(attached, AttributeKind::matrix, longName, shortName, type, 0.0, status);
 }
 
-MObject MFnStringData::create(const MString& text, MStatus* status)
+MObject MFnStringData::create(const MString& str, MStatus* ReturnStatus)
 {
     auto data = std::make_shared<mayastandin::StringData>();
-    data->text = text;
+    data->text = str;
     attached = Access::object(data);
-    if (status)
-        *status = MStatus::kSuccess;
-    return attached;
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, true, attached);
 }
 
-MString MFnStringData::string() const
+MString MFnStringData::string(MStatus* ReturnStatus) const
 {
     const mayastandin::StringData* data = Access::as<mayastandin::StringData>(attached);
-    return data ? data->text : MString();
+    return mayastandin::reported(ReturnStatus, MStatus::kInvalidParameter, data != nullptr,
+                                 data ? data->text : MString());
 }

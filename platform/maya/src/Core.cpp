@@ -8,7 +8,10 @@
 #include <maya/MGlobal.h>
 #include <maya/MMatrix.h>
 #include <maya/MObject.h>
+#include <maya/MPoint.h>
 #include <maya/MStatus.h>
+#include <maya/MTime.h>
+#include <maya/MTypeId.h>
 
 #include "HostState.h"
 
@@ -24,12 +27,20 @@ MString MStatus::errorString() const
         return "Success";
     case kFailure:
         return "Failure";
+    case kInsufficientMemory:
+        return "Insufficient memory";
     case kInvalidParameter:
         return "Invalid parameter";
+    case kLicenseFailure:
+        return "License failure";
     case kUnknownParameter:
         return "Unknown parameter";
+    case kNotImplemented:
+        return "Not implemented";
     case kNotFound:
         return "Object not found";
+    case kEndOfFile:
+        return "End of file";
     }
     return "Unknown status";
 }
@@ -55,7 +66,49 @@ bool MMatrix::operator==(const MMatrix& other) const
     return true;
 }
 
+const MPoint MPoint::origin;
+
+unsigned int MTypeId::id(MStatus* ReturnStatus) const
+{
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, true, value);
+}
+
+namespace
+{
+double secondsPer(MTime::Unit unit)
+{
+    switch (unit)
+    {
+    case MTime::kHours:
+        return 3600.0;
+    case MTime::kMinutes:
+        return 60.0;
+    case MTime::kMilliseconds:
+        return 0.001;
+    default:
+        return 1.0;
+    }
+}
+} // namespace
+
+MTime::MTime(double value, Unit unitSystem) : seconds(value * secondsPer(unitSystem)) {}
+
+MTime::Unit MTime::uiUnit()
+{
+    return kSeconds;
+}
+
+double MTime::as(Unit otherUnit) const
+{
+    return otherUnit == kSeconds ? seconds : seconds / secondsPer(otherUnit);
+}
+
 MFnBase::~MFnBase() = default;
+
+MObject MFnBase::object(MStatus* ReturnStatus) const
+{
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, !attached.isNull(), attached);
+}
 
 namespace
 {
@@ -87,6 +140,31 @@ HostState& host()
     return state;
 }
 
+void Numbers::set(double number)
+{
+    asDouble = number;
+    const double largestFloat = std::numeric_limits<float>::max();
+    if (number > largestFloat)
+        asFloat = std::numeric_limits<float>::infinity();
+    else if (number < -largestFloat)
+        asFloat = -std::numeric_limits<float>::infinity();
+    else
+        asFloat = static_cast<float>(number);
+    asBool = number != 0.0;
+    if (std::isnan(number))
+    {
+        asInt = 0;
+        return;
+    }
+    const double whole = std::trunc(number);
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min()))
+        asInt = std::numeric_limits<int>::min();
+    else if (whole >= static_cast<double>(std::numeric_limits<int>::max()))
+        asInt = std::numeric_limits<int>::max();
+    else
+        asInt = static_cast<int>(whole);
+}
+
 MObject makeAttribute(AttributeInfo info)
 {
     auto attribute = std::make_shared<Attribute>();
@@ -97,7 +175,7 @@ MObject makeAttribute(AttributeInfo info)
 Value copyValue(const Value& source)
 {
     Value copy;
-    copy.number = source.number;
+    copy.numbers = source.numbers;
     copy.text = source.text;
     copy.matrix = source.matrix;
     if (const MeshData* mesh = Access::as<MeshData>(source.data))
@@ -113,7 +191,14 @@ Value copyValue(const Value& source)
 
 MStatus failure(MStatus::MStatusCode code, const char* text)
 {
-    return MStatus(code, text);
+    MStatus status(code);
+    Access::text(status) = text;
+    return status;
+}
+
+MStatus statusWithText(MStatus::MStatusCode code, const std::string& text)
+{
+    return failure(code, text.c_str());
 }
 
 } // namespace mayastandin

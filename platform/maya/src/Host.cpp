@@ -1,5 +1,6 @@
 // What the host does to plug-ins and their nodes, for test hosts.
 
+#include <maya/MFnNumericData.h>
 #include <maya/MPlug.h>
 #include <maya/MPxDeformerNode.h>
 
@@ -23,7 +24,7 @@ void initialiseValues(Node& node)
     for (const auto& attribute : node.type->attributes)
     {
         Value& value = node.values[attribute.get()];
-        value.number = attribute->info.defaultNumber;
+        value.numbers.set(attribute->info.defaultNumber);
         if (attribute->info.defaultText)
             value.text = attribute->info.defaultText->c_str();
     }
@@ -214,9 +215,11 @@ MStatus setNumber(const MObject& node, const std::string& attribute, double numb
     const AttributeKind kind = found->info.kind;
     return setValue(node, attribute, kind, [&](Value& value, const Attribute& target) {
         // A float attribute holds a float: store what the node will read.
-        value.number = target.info.kind == AttributeKind::numeric && target.info.dataType == 10
-                           ? static_cast<double>(static_cast<float>(number))
-                           : number;
+        const bool isFloat =
+            target.info.kind == AttributeKind::numeric && target.info.dataType == MFnNumericData::kFloat;
+        Numbers narrowed;
+        narrowed.set(number);
+        value.numbers.set(isFloat ? static_cast<double>(narrowed.asFloat) : number);
     });
 }
 
@@ -235,7 +238,7 @@ MStatus setMatrix(const MObject& node, const std::string& attribute, const MMatr
 MStatus setTime(const MObject& node, const std::string& attribute, double seconds)
 {
     return setValue(node, attribute, AttributeKind::unit,
-                    [&](Value& value, const Attribute&) { value.number = seconds; });
+                    [&](Value& value, const Attribute&) { value.numbers.set(seconds); });
 }
 
 namespace
@@ -291,7 +294,7 @@ std::optional<double> number(const MObject& node, const std::string& attribute)
     Lock lock(host().mutex);
     const Attribute* found = nullptr;
     const Value* value = topValue(node, attribute, &found);
-    return value ? std::optional<double>(value->number) : std::nullopt;
+    return value ? std::optional<double>(value->numbers.asDouble) : std::nullopt;
 }
 
 std::optional<std::string> text(const MObject& node, const std::string& attribute)

@@ -58,10 +58,24 @@ struct PluginObject : Entity
     std::vector<std::array<std::string, 3>> functionSets;
 };
 
+/// A number as each of the data handle's readers gives it, kept side by side so
+/// that the readers can return references as the host's do.
+struct Numbers
+{
+    double asDouble = 0.0;
+    float asFloat = 0.0f;
+    int asInt = 0;
+    bool asBool = false;
+
+    /// Stores number: floats beyond the float range become infinities; ints are
+    /// truncated and clamped to the int range, NaN giving 0.
+    void set(double number);
+};
+
 /// One attribute value; array elements and compound children nest.
 struct Value
 {
-    double number = 0.0;
+    Numbers numbers;
     MString text;
     MMatrix matrix;
     MObject data;
@@ -133,7 +147,17 @@ struct Access
     }
     static Value* value(const MDataHandle& handle) { return handle.value; }
     static const Attribute* attribute(const MDataHandle& handle) { return handle.attribute; }
+    static MString& text(MStatus& status) { return status.text; }
 };
+
+/// Gives result, and through status (when asked for) success or the failure code.
+template <typename T>
+T reported(MStatus* status, MStatus::MStatusCode failure, bool ok, T result)
+{
+    if (status)
+        *status = ok ? MStatus::kSuccess : failure;
+    return result;
+}
 
 /// A new attribute entity wrapped in an object.
 MObject makeAttribute(AttributeInfo info);

@@ -1,5 +1,6 @@
-// Polygonal mesh data and its function set. Queries only read, so the
-// plug-in's parallel loops may call them on one function set at once.
+// Polygonal mesh data and its function set. Queries only read (the colour-index
+// lookup too, though the host API does not declare it const), so the plug-in's
+// parallel loops may call them on one function set at once.
 
 #include <maya/MFnMesh.h>
 
@@ -68,34 +69,31 @@ namespace
 template <typename T>
 T report(MStatus* status, bool ok, T value)
 {
-    if (status)
-        *status = ok ? MStatus::kSuccess : MStatus::kInvalidParameter;
-    return value;
+    return mayastandin::reported(status, MStatus::kInvalidParameter, ok, value);
 }
 } // namespace
 
-MFnMesh::MFnMesh(const MObject& object, MStatus* status)
+MFnMesh::MFnMesh(const MObject& object, MStatus* ReturnStatus)
 {
     mesh = Access::as<MeshData>(object);
     if (mesh)
         attached = object;
-    if (status)
-        *status = mesh ? MStatus::kSuccess : MStatus::kInvalidParameter;
+    report(ReturnStatus, mesh != nullptr, 0);
 }
 
-int MFnMesh::numVertices(MStatus* status) const
+int MFnMesh::numVertices(MStatus* ReturnStatus) const
 {
-    return report(status, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.points.size()) : 0);
+    return report(ReturnStatus, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.points.size()) : 0);
 }
 
-int MFnMesh::numPolygons(MStatus* status) const
+int MFnMesh::numPolygons(MStatus* ReturnStatus) const
 {
-    return report(status, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.polygonCounts.size()) : 0);
+    return report(ReturnStatus, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.polygonCounts.size()) : 0);
 }
 
-int MFnMesh::numFaceVertices(MStatus* status) const
+int MFnMesh::numFaceVertices(MStatus* ReturnStatus) const
 {
-    return report(status, mesh != nullptr, mesh ? mesh->mesh.faceVertexCount() : 0);
+    return report(ReturnStatus, mesh != nullptr, mesh ? mesh->mesh.faceVertexCount() : 0);
 }
 
 MStatus MFnMesh::getPoints(MPointArray& points, MSpace::Space) const
@@ -111,7 +109,7 @@ MStatus MFnMesh::getPoints(MPointArray& points, MSpace::Space) const
     return MStatus::kSuccess;
 }
 
-MStatus MFnMesh::setPoints(const MPointArray& points, MSpace::Space)
+MStatus MFnMesh::setPoints(MPointArray& points, MSpace::Space)
 {
     if (!mesh || points.length() != mesh->mesh.points.size())
         return MStatus::kInvalidParameter;
@@ -161,9 +159,9 @@ MStatus MFnMesh::getUVs(MFloatArray& u, MFloatArray& v, const MString* uvSet) co
     return MStatus::kSuccess;
 }
 
-int MFnMesh::numColorSets(MStatus* status) const
+int MFnMesh::numColorSets(MStatus* ReturnStatus) const
 {
-    return report(status, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.colorSets.size()) : 0);
+    return report(ReturnStatus, mesh != nullptr, mesh ? static_cast<int>(mesh->mesh.colorSets.size()) : 0);
 }
 
 MStatus MFnMesh::getColorSetNames(MStringArray& names) const
@@ -176,7 +174,7 @@ MStatus MFnMesh::getColorSetNames(MStringArray& names) const
     return MStatus::kSuccess;
 }
 
-MStatus MFnMesh::createColorSetDataMesh(const MString& colorSetName)
+MStatus MFnMesh::createColorSetDataMesh(MString& colorSetName, bool, MColorRepresentation)
 {
     {
         mayastandin::HostState& state = mayastandin::host();
@@ -196,7 +194,7 @@ MStatus MFnMesh::createColorSetDataMesh(const MString& colorSetName)
 }
 
 MStatus MFnMesh::getFaceVertexColorIndex(int faceIndex, int localVertex, int& colorIndex,
-                                         const MString* colorSetName) const
+                                         const MString* colorSetName)
 {
     if (!mesh || faceIndex < 0 || faceIndex >= static_cast<int>(mesh->mesh.polygonCounts.size()) ||
         localVertex < 0 || localVertex >= mesh->mesh.polygonCounts[faceIndex])
@@ -212,7 +210,7 @@ MStatus MFnMesh::getFaceVertexColorIndex(int faceIndex, int localVertex, int& co
     return MStatus::kSuccess;
 }
 
-MStatus MFnMesh::setColors(const MColorArray& colors, const MString* colorSetName)
+MStatus MFnMesh::setColors(MColorArray& colors, const MString* colorSetName, MColorRepresentation)
 {
     Mesh::ColorSet* set = mesh ? mesh->findColorSet(colorSetName) : nullptr;
     if (!set)
@@ -223,7 +221,7 @@ MStatus MFnMesh::setColors(const MColorArray& colors, const MString* colorSetNam
     return MStatus::kSuccess;
 }
 
-MStatus MFnMesh::assignColors(const MIntArray& colorIds, const MString* colorSetName)
+MStatus MFnMesh::assignColors(MIntArray& colorIds, const MString* colorSetName)
 {
     Mesh::ColorSet* set = mesh ? mesh->findColorSet(colorSetName) : nullptr;
     if (!set)

@@ -1,8 +1,5 @@
 // Node types, nodes, plugs and data blocks.
 
-#include <cmath>
-#include <limits>
-
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MFnPlugin.h>
@@ -140,7 +137,7 @@ bool NodeType::owns(const Attribute* attribute) const
 } // namespace mayastandin
 
 MFnPlugin::MFnPlugin(MObject& object, const char* vendor, const char* version, const char* requiredApiVersion,
-                     MStatus* status)
+                     MStatus* ReturnStatus)
     : vendorText(vendor), versionText(version), apiVersionText(requiredApiVersion)
 {
     mayastandin::PluginObject* plugin = Access::as<mayastandin::PluginObject>(object);
@@ -151,8 +148,8 @@ MFnPlugin::MFnPlugin(MObject& object, const char* vendor, const char* version, c
         plugin->functionSets.push_back({vendorText.asChar(), versionText.asChar(), apiVersionText.asChar()});
         attached = object;
     }
-    if (status)
-        *status = plugin ? MStatus::kSuccess : MStatus::kInvalidParameter;
+    if (ReturnStatus)
+        *ReturnStatus = plugin ? MStatus::kSuccess : MStatus::kInvalidParameter;
 }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creator,
@@ -223,18 +220,24 @@ MStatus MFnPlugin::deregisterNode(const MTypeId& typeId)
 
 MPlug::MPlug(const MObject& node, const MObject& attribute) : owner(node), attr(attribute) {}
 
-MObject MPlug::attribute(MStatus* status) const
+MObject MPlug::node(MStatus* ReturnStatus) const
 {
-    if (status)
-        *status = attr.isNull() ? MStatus::kFailure : MStatus::kSuccess;
-    return attr;
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, !owner.isNull(), owner);
 }
 
-unsigned int MPlug::logicalIndex(MStatus* status) const
+MObject MPlug::attribute(MStatus* ReturnStatus) const
 {
-    if (status)
-        *status = hasIndex ? MStatus::kSuccess : MStatus::kFailure;
-    return hasIndex ? index : 0;
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, !attr.isNull(), attr);
+}
+
+bool MPlug::isElement(MStatus* ReturnStatus) const
+{
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, !attr.isNull(), hasIndex);
+}
+
+unsigned int MPlug::logicalIndex(MStatus* ReturnStatus) const
+{
+    return mayastandin::reported(ReturnStatus, MStatus::kFailure, hasIndex, hasIndex ? index : 0u);
 }
 
 MStatus MPlug::selectAncestorLogicalIndex(unsigned int logical, const MObject& ancestor)
@@ -312,31 +315,36 @@ MStatus MDataBlock::setClean(const MPlug& plug)
     return MStatus::kSuccess;
 }
 
-float MDataHandle::asFloat() const
+namespace
 {
-    return value ? static_cast<float>(value->number) : 0.0f;
+// What a handle without a value gives: a zero of the calling thread's own, so
+// that the references stay valid and writes through them harm nothing.
+mayastandin::Numbers& noNumbers()
+{
+    thread_local mayastandin::Numbers none;
+    none = mayastandin::Numbers();
+    return none;
+}
+} // namespace
+
+bool& MDataHandle::asBool() const
+{
+    return value ? value->numbers.asBool : noNumbers().asBool;
 }
 
-int MDataHandle::asInt() const
+int& MDataHandle::asInt() const
 {
-    if (!value || std::isnan(value->number))
-        return 0;
-    const double whole = std::trunc(value->number);
-    if (whole <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (whole >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(whole);
+    return value ? value->numbers.asInt : noNumbers().asInt;
 }
 
-bool MDataHandle::asBool() const
+float& MDataHandle::asFloat() const
 {
-    return value && value->number != 0.0;
+    return value ? value->numbers.asFloat : noNumbers().asFloat;
 }
 
-double MDataHandle::asDouble() const
+double& MDataHandle::asDouble() const
 {
-    return value ? value->number : 0.0;
+    return value ? value->numbers.asDouble : noNumbers().asDouble;
 }
 
 MString& MDataHandle::asString() const
@@ -355,7 +363,7 @@ const MMatrix& MDataHandle::asMatrix() const
 
 MTime MDataHandle::asTime() const
 {
-    return MTime(value ? value->number : 0.0, MTime::kSeconds);
+    return MTime(value ? value->numbers.asDouble : 0.0, MTime::kSeconds);
 }
 
 MObject MDataHandle::asMesh() const
@@ -365,7 +373,7 @@ MObject MDataHandle::asMesh() const
     return value->data;
 }
 
-MDataHandle MDataHandle::child(const MObject& childAttribute) const
+MDataHandle MDataHandle::child(const MObject& childAttribute)
 {
     const Attribute* wanted = Access::as<Attribute>(childAttribute);
     if (!value || !wanted || wanted->parent != attribute)
@@ -373,11 +381,11 @@ MDataHandle MDataHandle::child(const MObject& childAttribute) const
     return Access::handle(&value->children[wanted], wanted);
 }
 
-MStatus MDataHandle::copy(const MDataHandle& source)
+MStatus MDataHandle::copy(const MDataHandle& src)
 {
-    if (!value || !source.value)
+    if (!value || !src.value)
         return MStatus::kInvalidParameter;
-    if (value != source.value)
-        *value = mayastandin::copyValue(*source.value);
+    if (value != src.value)
+        *value = mayastandin::copyValue(*src.value);
     return MStatus::kSuccess;
 }

@@ -7,7 +7,7 @@ class KMAYA_API MColor
 {
 public:
     MColor() = default;
-    MColor(float r, float g, float b, float a = 1.0f) : r(r), g(g), b(b), a(a) {}
+    MColor(float rr, float gg, float bb = 0.0, float aa = 1.0) : r(rr), g(gg), b(bb), a(aa) {}
 
     bool operator==(const MColor& other) const { return r == other.r && g == other.g && b == other.b && a == other.a; }
 

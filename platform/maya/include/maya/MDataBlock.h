@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MDataHandle.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
@@ -11,10 +13,10 @@ class KMAYA_API MDataBlock
 {
 public:
     /// Value of an attribute of this node; an invalid handle and kInvalidParameter when it has none.
-    MDataHandle inputValue(const MObject& attribute, MStatus* status = nullptr);
-    MDataHandle inputValue(const MPlug& plug, MStatus* status = nullptr);
-    MDataHandle outputValue(const MObject& attribute, MStatus* status = nullptr);
-    MDataHandle outputValue(const MPlug& plug, MStatus* status = nullptr);
+    MDataHandle inputValue(const MPlug& plug, MStatus* ReturnStatus = NULL);
+    MDataHandle inputValue(const MObject& attribute, MStatus* ReturnStatus = NULL);
+    MDataHandle outputValue(const MPlug& plug, MStatus* ReturnStatus = NULL);
+    MDataHandle outputValue(const MObject& attribute, MStatus* ReturnStatus = NULL);
     /// Marks a plug as computed.
     MStatus setClean(const MPlug& plug);
 

@@ -11,19 +11,20 @@ namespace mayastandin
 {
 struct Value;
 struct Attribute;
-}
+} // namespace mayastandin
 
-/// Access to one value in a node's data block; valid while the block is.
+/// Access to one value in a node's data block; valid while the block is. A handle
+/// that holds no value gives references to a zero of its own thread.
 class KMAYA_API MDataHandle
 {
 public:
     MDataHandle() = default;
 
-    float asFloat() const;
+    bool& asBool() const;
     /// Whole value; out-of-range numbers are clamped to the int range, NaN gives 0.
-    int asInt() const;
-    bool asBool() const;
-    double asDouble() const;
+    int& asInt() const;
+    float& asFloat() const;
+    double& asDouble() const;
     /// The text of a string attribute; an empty string for other handles.
     MString& asString() const;
     /// The matrix of a matrix attribute; the identity for other handles.
@@ -33,9 +34,9 @@ public:
     MObject asMesh() const;
 
     /// Handle to a child of a compound value.
-    MDataHandle child(const MObject& attribute) const;
-    /// Replaces this value by a deep copy of source's (data objects are duplicated).
-    MStatus copy(const MDataHandle& source);
+    MDataHandle child(const MObject& attribute);
+    /// Replaces this value by a deep copy of src's (data objects are duplicated).
+    MStatus copy(const MDataHandle& src);
 
 private:
     friend struct mayastandin::Access;

@@ -1,11 +1,20 @@
 #pragma once
 
-#include <maya/MGrowableArray.h>
+#include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/GrowableArray.h"
+
 /// Growable array of float; setLength keeps existing elements and value-initialises new ones.
-class KMAYA_API MFloatArray : public MGrowableArray<float>
+class KMAYA_API MFloatArray : private mayastandin::GrowableArray<float>
 {
 public:
-    using MGrowableArray::MGrowableArray;
+    MFloatArray() = default;
+    MFloatArray(unsigned int initialSize, float initialValue = 0) : GrowableArray(initialSize, initialValue) {}
+
+    float operator[](unsigned int index) const { return items[index]; }
+    float& operator[](unsigned int index) { return items[index]; }
+    using GrowableArray::clear;
+    using GrowableArray::length;
+    using GrowableArray::setLength;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MFnAttribute.h>
 #include <maya/MObject.h>
 #include <maya/MString.h>
@@ -11,9 +13,13 @@ class KMAYA_API MFnMatrixAttribute : public MFnAttribute
 public:
     enum Type
     {
+        kFloat = 0,
         kDouble = 1,
     };
 
+    MFnMatrixAttribute() = default;
+
     /// New matrix attribute, attached to this set.
-    MObject create(const MString& longName, const MString& shortName, Type type = kDouble, MStatus* status = nullptr);
+    MObject create(const MString& fullName, const MString& briefName, Type matrixType = kDouble,
+                   MStatus* ReturnStatus = NULL);
 };

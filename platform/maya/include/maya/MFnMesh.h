@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MColorArray.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFnBase.h>
@@ -11,42 +13,47 @@
 #include <maya/MStringArray.h>
 #include <maya/MTypes.h>
 
-namespace mayastandin
-{
-struct MeshData;
-}
-
-/// Operations on polygonal mesh data. The const queries may run on many threads at once.
+/// Operations on polygonal mesh data. The queries may run on many threads at once on one set.
 class KMAYA_API MFnMesh : public MFnBase
 {
 public:
-    /// Attaches to a mesh data object; kInvalidParameter when the object holds no mesh.
-    explicit MFnMesh(const MObject& object, MStatus* status = nullptr);
+    /// Channels a colour set holds.
+    enum MColorRepresentation
+    {
+        kAlpha = 1,
+        kRGB = 3,
+        kRGBA = 4,
+    };
 
-    int numVertices(MStatus* status = nullptr) const;
-    int numPolygons(MStatus* status = nullptr) const;
-    int numFaceVertices(MStatus* status = nullptr) const;
-    MStatus getPoints(MPointArray& points, MSpace::Space space = MSpace::kObject) const;
+    /// Attaches to a mesh data object; kInvalidParameter when the object holds no mesh.
+    MFnMesh(const MObject& object, MStatus* ReturnStatus = NULL);
+
+    int numVertices(MStatus* ReturnStatus = NULL) const;
+    int numPolygons(MStatus* ReturnStatus = NULL) const;
+    int numFaceVertices(MStatus* ReturnStatus = NULL) const;
+    MStatus getPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;
     /// Replaces every vertex position; the array must hold one point per vertex.
-    MStatus setPoints(const MPointArray& points, MSpace::Space space = MSpace::kObject);
+    MStatus setPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
     /// Replaces vertexList by the vertices of one polygon, in order.
     MStatus getPolygonVertices(int polygonId, MIntArray& vertexList) const;
 
-    MStatus getUVSetNames(MStringArray& names) const;
+    MStatus getUVSetNames(MStringArray& setNames) const;
     /// U and V of every UV of a set (the current one when uvSet is null).
-    MStatus getUVs(MFloatArray& u, MFloatArray& v, const MString* uvSet = nullptr) const;
+    MStatus getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString* uvSet = NULL) const;
 
-    int numColorSets(MStatus* status = nullptr) const;
-    MStatus getColorSetNames(MStringArray& names) const;
+    int numColorSets(MStatus* ReturnStatus = NULL) const;
+    MStatus getColorSetNames(MStringArray& setNames) const;
     /// Makes a colour set on mesh data; succeeds without change when the set exists.
-    MStatus createColorSetDataMesh(const MString& colorSetName);
-    /// Colour index of face-vertex (faceIndex, localVertex) in a set (the current one when null).
-    MStatus getFaceVertexColorIndex(int faceIndex, int localVertex, int& colorIndex,
-                                    const MString* colorSetName = nullptr) const;
+    MStatus createColorSetDataMesh(MString& colorSetName, bool clamped = false,
+                                   MFnMesh::MColorRepresentation rep = MFnMesh::kRGBA);
+    /// Colour index of face-vertex (faceIndex, localVertexIndex) in a set (the current one when null).
+    MStatus getFaceVertexColorIndex(int faceIndex, int localVertexIndex, int& colorIndex,
+                                    const MString* colorSet = NULL);
     /// Replaces the colours of a set (the current one when null).
-    MStatus setColors(const MColorArray& colors, const MString* colorSetName = nullptr);
+    MStatus setColors(MColorArray& colors, const MString* colorSet = NULL,
+                      MFnMesh::MColorRepresentation rep = MFnMesh::kRGBA);
     /// Gives every face-vertex, in polygon order, the colour index of its entry; one entry per face-vertex.
-    MStatus assignColors(const MIntArray& colorIds, const MString* colorSetName = nullptr);
+    MStatus assignColors(MIntArray& colorIds, const MString* colorSet = NULL);
 
 private:
     mayastandin::MeshData* mesh = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MFnAttribute.h>
 #include <maya/MFnNumericData.h>
 #include <maya/MObject.h>
@@ -10,11 +12,13 @@
 class KMAYA_API MFnNumericAttribute : public MFnAttribute
 {
 public:
+    MFnNumericAttribute() = default;
+
     /// New numeric attribute, attached to this set.
-    MObject create(const MString& longName, const MString& shortName, MFnNumericData::Type type,
-                   double defaultValue = 0.0, MStatus* status = nullptr);
-    MStatus setMin(double value);
-    MStatus setMax(double value);
-    MStatus setSoftMin(double value);
-    MStatus setSoftMax(double value);
+    MObject create(const MString& fullName, const MString& briefName, MFnNumericData::Type unitType,
+                   double defaultValue = 0, MStatus* ReturnStatus = NULL);
+    MStatus setMin(double min1);
+    MStatus setMax(double max1);
+    MStatus setSoftMin(double min1);
+    MStatus setSoftMax(double max1);
 };

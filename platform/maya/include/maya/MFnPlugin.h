@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MFnBase.h>
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
@@ -8,30 +10,32 @@
 #include <maya/MTypeId.h>
 #include <maya/MTypes.h>
 
-/// Gives a new node of a registered type; the host owns it.
-typedef void* (*MCreatorFunction)();
-/// Creates a node type's attributes while the type is being registered.
-typedef MStatus (*MInitializeFunction)();
-
 /// Registration interface of a loaded plug-in.
 class KMAYA_API MFnPlugin : public MFnBase
 {
 public:
     /// Attaches to the plug-in object the host passes to the entry points.
     MFnPlugin(MObject& object, const char* vendor = "Unknown", const char* version = "Unknown",
-              const char* requiredApiVersion = "Any", MStatus* status = nullptr);
+              const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
 
-    /// Registers a node type: calls initialize at once; a null classification means none.
-    MStatus registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creator,
-                         MInitializeFunction initialize, MPxNode::Type type, const MString* classification = nullptr);
+    /// Registers a node type: calls initFunction at once; a null classification means none.
+    MStatus registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
+                         MInitializeFunction initFunction, MPxNode::Type type = MPxNode::kDependNode,
+                         const MString* classification = NULL);
     /// Removes a node type; fails while nodes of the type exist.
     MStatus deregisterNode(const MTypeId& typeId);
-
-    MString vendor() const { return vendorText; }
-    MString version() const { return versionText; }
 
 private:
     MString vendorText;
     MString versionText;
     MString apiVersionText;
 };
+
+/// Called by the host once after it loads the plug-in, and before it unloads it; defined by the plug-in.
+PLUGIN_EXPORT MStatus initializePlugin(MObject obj);
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj);
+
+#ifndef MNoVersionString
+/// Host API version the plug-in was built for, as the host reads it: the characters themselves.
+extern "C" PLUGIN_EXPORT const char MApiVersion[] = "201400";
+#endif

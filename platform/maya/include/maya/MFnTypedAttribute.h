@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MFnAttribute.h>
 #include <maya/MFnData.h>
 #include <maya/MObject.h>
@@ -10,7 +12,9 @@
 class KMAYA_API MFnTypedAttribute : public MFnAttribute
 {
 public:
+    MFnTypedAttribute() = default;
+
     /// New typed attribute, attached to this set; the default data is copied.
-    MObject create(const MString& longName, const MString& shortName, MFnData::Type type, MObject defaultData,
-                   MStatus* status = nullptr);
+    MObject create(const MString& fullName, const MString& briefName, MFnData::Type type,
+                   MObject defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MFnAttribute.h>
 #include <maya/MObject.h>
 #include <maya/MString.h>
@@ -11,10 +13,16 @@ class KMAYA_API MFnUnitAttribute : public MFnAttribute
 public:
     enum Type
     {
+        kInvalid = 0,
+        kAngle = 1,
+        kDistance = 2,
         kTime = 3,
+        kLast = 4,
     };
 
+    MFnUnitAttribute() = default;
+
     /// New unit attribute, attached to this set; a time default is in seconds.
-    MObject create(const MString& longName, const MString& shortName, Type type, double defaultValue = 0.0,
-                   MStatus* status = nullptr);
+    MObject create(const MString& fullName, const MString& briefName, Type unitType, double defaultValue = 0.0,
+                   MStatus* ReturnStatus = NULL);
 };

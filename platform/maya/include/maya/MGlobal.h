@@ -8,7 +8,7 @@ class KMAYA_API MGlobal
 {
 public:
     /// Shows an information line; safe from any thread.
-    static void displayInfo(const MString& text);
+    static void displayInfo(const MString& theMessage);
     /// Shows an error line; safe from any thread.
-    static void displayError(const MString& text);
+    static void displayError(const MString& theMessage);
 };

@@ -1,11 +1,20 @@
 #pragma once
 
-#include <maya/MGrowableArray.h>
+#include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/GrowableArray.h"
+
 /// Growable array of int; setLength keeps existing elements and value-initialises new ones.
-class KMAYA_API MIntArray : public MGrowableArray<int>
+class KMAYA_API MIntArray : private mayastandin::GrowableArray<int>
 {
 public:
-    using MGrowableArray::MGrowableArray;
+    MIntArray() = default;
+    MIntArray(unsigned int initialSize, int initialValue = 0) : GrowableArray(initialSize, initialValue) {}
+
+    int operator[](unsigned int index) const { return items[index]; }
+    int& operator[](unsigned int index) { return items[index]; }
+    using GrowableArray::clear;
+    using GrowableArray::length;
+    using GrowableArray::setLength;
 };

@@ -8,7 +8,7 @@ class KMAYA_API MMatrix
 public:
     /// The identity.
     MMatrix();
-    explicit MMatrix(const double values[4][4]);
+    MMatrix(const double m[4][4]);
 
     double* operator[](unsigned int row) { return matrix[row]; }
     const double* operator[](unsigned int row) const { return matrix[row]; }

@@ -4,12 +4,6 @@
 
 #include <maya/MTypes.h>
 
-namespace mayastandin
-{
-struct Entity;
-struct Access;
-}
-
 /// Handle to something the host owns: an attribute, a node, a data object, a plug-in.
 class KMAYA_API MObject
 {

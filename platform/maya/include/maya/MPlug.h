@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
@@ -11,11 +13,11 @@ public:
     MPlug() = default;
     MPlug(const MObject& node, const MObject& attribute);
 
-    MObject node() const { return owner; }
-    MObject attribute(MStatus* status = nullptr) const;
-    bool isElement() const { return hasIndex; }
+    MObject node(MStatus* ReturnStatus = NULL) const;
+    MObject attribute(MStatus* ReturnStatus = NULL) const;
+    bool isElement(MStatus* ReturnStatus = NULL) const;
     /// Logical index of an element plug; 0 with kFailure for other plugs.
-    unsigned int logicalIndex(MStatus* status = nullptr) const;
+    unsigned int logicalIndex(MStatus* ReturnStatus = NULL) const;
     /// Selects element index of this plug's array attribute, or of the named ancestor.
     MStatus selectAncestorLogicalIndex(unsigned int index, const MObject& attribute = MObject::kNullObj);
 

@@ -9,7 +9,7 @@ class KMAYA_API MPoint
 {
 public:
     MPoint() = default;
-    MPoint(double x, double y, double z, double w = 1.0) : x(x), y(y), z(z), w(w) {}
+    MPoint(double xx, double yy, double zz = 0.0, double ww = 1.0) : x(xx), y(yy), z(zz), w(ww) {}
 
     /// Row vector times matrix; the result keeps its w (no division).
     MPoint operator*(const MMatrix& right) const
@@ -32,6 +32,9 @@ public:
     double y = 0.0;
     double z = 0.0;
     double w = 1.0;
+
+    /// (0, 0, 0, 1).
+    static const MPoint origin;
 };
 
 inline MVector::MVector(const MPoint& point) : x(point.x), y(point.y), z(point.z) {}

@@ -1,12 +1,24 @@
 #pragma once
 
-#include <maya/MGrowableArray.h>
 #include <maya/MPoint.h>
+#include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/GrowableArray.h"
+
 /// Growable array of MPoint; setLength keeps existing elements and value-initialises new ones.
-class KMAYA_API MPointArray : public MGrowableArray<MPoint>
+class KMAYA_API MPointArray : private mayastandin::GrowableArray<MPoint>
 {
 public:
-    using MGrowableArray::MGrowableArray;
+    MPointArray() = default;
+    MPointArray(unsigned int initialSize, const MPoint& initialValue = MPoint::origin)
+        : GrowableArray(initialSize, initialValue)
+    {
+    }
+
+    const MPoint& operator[](unsigned int index) const { return items[index]; }
+    MPoint& operator[](unsigned int index) { return items[index]; }
+    using GrowableArray::clear;
+    using GrowableArray::length;
+    using GrowableArray::setLength;
 };

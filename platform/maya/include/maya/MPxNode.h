@@ -13,6 +13,8 @@ class KMAYA_API MPxNode
 public:
     enum Type
     {
+        kDependNode = 0,
+        kLocatorNode = 1,
         kDeformerNode = 2,
     };
 
@@ -24,15 +26,15 @@ public:
     /// Called once by the host after construction; thisMObject is valid from here on.
     virtual void postConstructor();
     /// Computes a plug; the default knows no plug and returns kUnknownParameter.
-    virtual MStatus compute(const MPlug& plug, MDataBlock& block);
+    virtual MStatus compute(const MPlug& plug, MDataBlock& dataBlock);
 
     /// The host's object for this node; null inside the constructor.
     MObject thisMObject() const;
 
     /// Adds an attribute to the type being registered (only inside its attribute-definition function).
-    static MStatus addAttribute(const MObject& attribute);
-    /// Declares that a change of whenChanged makes affected dirty (only during registration).
-    static MStatus attributeAffects(const MObject& whenChanged, const MObject& affected);
+    static MStatus addAttribute(const MObject& attr);
+    /// Declares that a change of whenChanges makes isAffected dirty (only during registration).
+    static MStatus attributeAffects(const MObject& whenChanges, const MObject& isAffected);
 
 private:
     friend struct mayastandin::Access;

@@ -9,16 +9,24 @@ class KMAYA_API MString
 {
 public:
     MString() = default;
-    MString(const char* text) : value(text ? text : "") {}
+    MString(const char* charString) : value(charString ? charString : "") {}
 
     /// Zero-terminated bytes, valid while the string lives unchanged.
     const char* asChar() const { return value.c_str(); }
     unsigned int length() const { return static_cast<unsigned int>(value.size()); }
 
-    MString& operator+=(const MString& other) { value += other.value; return *this; }
-    MString& operator+=(const char* other) { value += other ? other : ""; return *this; }
-    friend MString operator+(MString left, const MString& right) { return left += right; }
-    friend MString operator+(MString left, const char* right) { return left += right; }
+    MString& operator+=(const MString& other)
+    {
+        value += other.value;
+        return *this;
+    }
+    MString& operator+=(const char* other)
+    {
+        value += other ? other : "";
+        return *this;
+    }
+    MString operator+(const MString& other) const { return MString(*this) += other; }
+    MString operator+(const char* other) const { return MString(*this) += other; }
     friend MString operator+(const char* left, const MString& right) { return MString(left) += right; }
 
     bool operator==(const MString& other) const { return value == other.value; }

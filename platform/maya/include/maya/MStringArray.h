@@ -1,20 +1,25 @@
 #pragma once
 
-#include <vector>
-
+#include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/GrowableArray.h"
+
 /// Array of host texts.
-class KMAYA_API MStringArray
+class KMAYA_API MStringArray : private mayastandin::GrowableArray<MString>
 {
 public:
-    unsigned int length() const { return static_cast<unsigned int>(items.size()); }
+    MStringArray() = default;
+
     const MString& operator[](unsigned int index) const { return items[index]; }
     MString& operator[](unsigned int index) { return items[index]; }
-    void append(const MString& text) { items.push_back(text); }
-    void clear() { items.clear(); }
-
-private:
-    std::vector<MString> items;
+    MStatus append(const MString& element)
+    {
+        items.push_back(element);
+        return MStatus::kSuccess;
+    }
+    using GrowableArray::clear;
+    using GrowableArray::length;
+    using GrowableArray::setLength;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <maya/MTypes.h>
 
 /// Unique 32-bit identifier of a node type.
@@ -8,9 +10,9 @@ class KMAYA_API MTypeId
 public:
     MTypeId(unsigned int id) : value(id) {}
 
-    unsigned int id() const { return value; }
-    bool operator==(const MTypeId& other) const { return value == other.value; }
-    bool operator!=(const MTypeId& other) const { return value != other.value; }
+    unsigned int id(MStatus* ReturnStatus = NULL) const;
+    bool operator==(const MTypeId& rhs) const { return value == rhs.value; }
+    bool operator!=(const MTypeId& rhs) const { return value != rhs.value; }
 
 private:
     unsigned int value;

@@ -9,9 +9,9 @@ class KMAYA_API MVector
 {
 public:
     MVector() = default;
-    MVector(double x, double y, double z) : x(x), y(y), z(z) {}
     /// The x, y, z of a point (its w is not used).
-    explicit MVector(const MPoint& point);
+    MVector(const MPoint& src);
+    MVector(double xx, double yy, double zz = 0.0) : x(xx), y(yy), z(zz) {}
 
     double x = 0.0;
     double y = 0.0;

@@ -105,6 +105,14 @@ struct Message
     bool operator==(const Message& other) const { return kind == other.kind && text == other.text; }
 };
 
+/// The names under which the host finds a plug-in's entry points: C++ names, as
+/// the host API's plug-in header declares the functions.
+inline constexpr const char* initializePluginSymbol = "_Z16initializePlugin7MObject";
+inline constexpr const char* uninitializePluginSymbol = "_Z18uninitializePlugin7MObject";
+
+/// A status carrying the host's own error text (what errorString returns).
+KMAYA_API MStatus statusWithText(MStatus::MStatusCode code, const std::string& text);
+
 /// The object the host hands to a plug-in's entry points.
 KMAYA_API MObject createPluginObject(const std::string& path);
 /// Vendor, version and required API of every MFnPlugin made on the object, in order.
