@@ -19,6 +19,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MMatrix.h>
 
+#include "GridMesh.h"
 #include "OceanCore.h"
 #include "OceanDeformation.h"
 #include "mayastandin/Host.h"
@@ -30,36 +31,8 @@ constexpr int gridVertices = 512;
 // The grid spans the ocean patch once; both colour sets give face-vertex k colour index k.
 const mayastandin::Mesh& grid()
 {
-    static const mayastandin::Mesh mesh = [] {
-        mayastandin::Mesh m;
-        mayastandin::Mesh::UVSet uvs{"map1", {}, {}};
-        const float step = 1.0f / float(gridVertices - 1);
-        for (int r = 0; r < gridVertices; ++r)
-            for (int c = 0; c < gridVertices; ++c)
-            {
-                m.points.push_back({double(c), 0.0, double(r)});
-                uvs.u.push_back(float(c) * step);
-                uvs.v.push_back(float(r) * step);
-            }
-        m.uvSets.push_back(std::move(uvs));
-        for (int r = 0; r + 1 < gridVertices; ++r)
-            for (int c = 0; c + 1 < gridVertices; ++c)
-            {
-                const int corner = r * gridVertices + c;
-                m.polygonCounts.push_back(4);
-                for (int vertex : {corner, corner + 1, corner + gridVertices + 1, corner + gridVertices})
-                    m.polygonConnects.push_back(vertex);
-            }
-        for (const char* name : {"colorSetEigenVec", "colorSetEigenVal"})
-        {
-            mayastandin::Mesh::ColorSet set{name, {}, {}};
-            set.colors.assign(m.points.size(), MColor());
-            for (int k = 0; k < m.faceVertexCount(); ++k)
-                set.faceVertexColorIndex.push_back(k);
-            m.colorSets.push_back(std::move(set));
-        }
-        return m;
-    }();
+    static const mayastandin::Mesh mesh = kelvanetest::gridMesh(
+        gridVertices, gridVertices, {"colorSetEigenVec", "colorSetEigenVal"}, kelvanetest::GridUVs::unitSquare);
     return mesh;
 }
 

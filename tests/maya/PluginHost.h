@@ -13,6 +13,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+#include "GridMesh.h"
 #include "OceanCore.h"
 #include "mayastandin/Host.h"
 
@@ -122,41 +123,6 @@ protected:
     LoadedPlugin plugin;
     std::vector<std::unique_ptr<Node>> nodes;
 };
-
-/// Flat grid of columns x rows vertices in the x-z plane with quads, UV set "map1" (one UV per vertex,
-/// numbered as the vertices) and, per name given, a colour set with one colour index per face-vertex.
-inline mayastandin::Mesh gridMesh(int columns, int rows, const std::vector<std::string>& colorSets = {})
-{
-    mayastandin::Mesh mesh;
-    mayastandin::Mesh::UVSet uvs{"map1", {}, {}};
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-        {
-            mesh.points.push_back({c * 1.5, 0.25 * r, r * 2.0});
-            uvs.u.push_back(0.37f * c / columns + 0.013f * r);
-            uvs.v.push_back(0.91f * r / rows - 0.021f * c);
-        }
-    mesh.uvSets.push_back(uvs);
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < columns; ++c)
-        {
-            const int corner = r * columns + c;
-            mesh.polygonCounts.push_back(4);
-            for (int vertex : {corner, corner + 1, corner + columns + 1, corner + columns})
-                mesh.polygonConnects.push_back(vertex);
-        }
-    for (const std::string& name : colorSets)
-    {
-        mayastandin::Mesh::ColorSet set{name, {}, {}};
-        for (int k = 0; k < mesh.faceVertexCount(); ++k)
-        {
-            set.colors.push_back(MColor(0.5f, 0.25f, 0.125f, 0.75f));
-            set.faceVertexColorIndex.push_back(k);
-        }
-        mesh.colorSets.push_back(set);
-    }
-    return mesh;
-}
 
 /// The node's inputs as the engine receives them; defaults are those of a fresh node except Resolution.
 struct OceanSettings

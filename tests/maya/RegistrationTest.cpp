@@ -1,15 +1,12 @@
 // Loading, registration and deregistration of the plug-in, its exports, and
 // the life of the nodes its creator makes.
 
-#include <elf.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <maya/MPxNode.h>
 
+#include "ExportedSymbols.h"
 #include "PluginHost.h"
 
 using namespace kelvanetest;
@@ -19,44 +16,6 @@ using mayastandin::MessageKind;
 class MayaNodes : public PluginTest
 {
 };
-
-namespace
-{
-// Names of the symbols the module defines in its dynamic symbol table.
-std::set<std::string> exportedSymbols(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::set<std::string> names;
-    if (bytes.size() < sizeof(Elf64_Ehdr))
-        return names;
-    Elf64_Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof(header));
-    auto section = [&](size_t index) {
-        Elf64_Shdr s{};
-        const size_t at = header.e_shoff + index * sizeof(Elf64_Shdr);
-        if (at + sizeof(s) <= bytes.size())
-            std::memcpy(&s, bytes.data() + at, sizeof(s));
-        return s;
-    };
-    for (size_t i = 0; i < header.e_shnum; ++i)
-    {
-        const Elf64_Shdr symbols = section(i);
-        if (symbols.sh_type != SHT_DYNSYM)
-            continue;
-        const Elf64_Shdr strings = section(symbols.sh_link);
-        for (size_t k = 0; k < symbols.sh_size / sizeof(Elf64_Sym); ++k)
-        {
-            Elf64_Sym symbol;
-            std::memcpy(&symbol, bytes.data() + symbols.sh_offset + k * sizeof(Elf64_Sym), sizeof(symbol));
-            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL)
-                continue;
-            names.insert(bytes.data() + strings.sh_offset + symbol.st_name);
-        }
-    }
-    return names;
-}
-} // namespace
 
 TEST(MayaRegistration, ExportsOnlyTheEntryPointsAndTheApiVersion)
 {
