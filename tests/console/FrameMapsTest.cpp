@@ -69,7 +69,7 @@ TEST(FrameMapsPath, NamesFromFolderPostfixAndFrame)
         {"/tmp", "", INT_MAX, "/tmp/KelvaneData.2147483647.exr"},
         {"out", "calm", 12, "out/KelvaneData_calm.0012.exr"},
         {"out/", "", 1, "out//KelvaneData.0001.exr"},
-        {"", "", 1, "/KelvaneData.0001.exr"},
+        {"", "", 1, "KelvaneData.0001.exr"},
     };
     for (const Case& c : cases)
     {
