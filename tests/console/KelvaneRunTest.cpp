@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleOcean.h"
 #include "ConsoleSettings.h"
 #include "MapReader.h"
 #include "OceanCore.h"
@@ -200,10 +201,13 @@ TEST_F(KelvaneRun, MapsHoldTheEnginesGridTransposed)
               (Lines{"INFO: Evaluating for time 0.000 seconds and frame 2",
                      "INFO: Evaluating for time 0.250 seconds and frame 3"}));
 
-    // The same inputs as the program's frame 3: time 1 * (1 / fps).
+    // The same settings as the program's frame 3: time 1 * (1 / fps).
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    settings.resolution = 16;
+    settings.seed = 7;
     OceanCore ocean;
-    ocean.update(0, 7, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f * (1.0f / 4.0f),
-                 100000.0f, true, false);
+    updateOcean(ocean, settings, 1.0f * (1.0f / 4.0f));
     ASSERT_TRUE(ocean.hasDisplacement());
     const int n = 16;
     const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
