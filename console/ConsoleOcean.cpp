@@ -12,10 +12,10 @@ constexpr float repeatTime = 100000.0f;
 
 int32_t resolutionExponentFor(int32_t resolution)
 {
-    int32_t log2 = 0;
-    while ((uint32_t(resolution) >> log2) > 1u)
-        ++log2;
-    return log2 - 4;
+    int32_t log2Resolution = 0;
+    while ((uint32_t(resolution) >> log2Resolution) > 1u)
+        ++log2Resolution;
+    return log2Resolution - 4;
 }
 
 int64_t gridSizeFor(int32_t resolution)

@@ -1,7 +1,6 @@
 #include "Interruption.h"
 
 #include <atomic>
-#include <csignal>
 
 #include <signal.h>
 

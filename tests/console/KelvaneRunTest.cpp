@@ -461,8 +461,12 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
         for (int wait = 0; wait < 120000 && !writing; ++wait)
         {
             for (const fs::directory_entry& entry : fs::directory_iterator(work))
-                writing = writing || (entry.path().filename().string().rfind(".kelvane-", 0) == 0 &&
-                                      fs::file_size(entry.path()) > 0);
+            {
+                // The partial file may go at any moment: then it is not being written.
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(entry.path(), gone);
+                writing = writing || (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0);
+            }
             if (!writing)
                 usleep(1000);
         }
