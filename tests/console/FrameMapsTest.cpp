@@ -225,10 +225,11 @@ TEST_F(FrameMaps, PlanesThatAreNotFiniteAreNamedAndNotWritten)
         uint32_t nonFinite; // bit 0 R, 1 G, 2 B, 3 A
         const char* message;
     };
-    // A huge chop overflows only the foam (a product of displacement slopes); a
-    // huge patch overflows everything.
+    // A huge chop overflows only the foam (a product of displacement slopes),
+    // 7e19 to infinities alone, 1e30 to NaN as well; a huge patch overflows everything.
     const Case cases[] = {
         {&ConsoleSettings::wavechop, 1.0f, 0u, ""},
+        {&ConsoleSettings::wavechop, 7e19f, 8u, "frame 3: values that are not finite (NaN or infinity) in channel A; "},
         {&ConsoleSettings::wavechop, 1e30f, 8u, "frame 3: values that are not finite (NaN or infinity) in channel A; "},
         {&ConsoleSettings::oceanscale, FLT_MAX, 15u,
          "frame 3: values that are not finite (NaN or infinity) in channels R, G, B, A; "},
@@ -238,7 +239,7 @@ TEST_F(FrameMaps, PlanesThatAreNotFiniteAreNamedAndNotWritten)
         SCOPED_TRACE(c.value);
         ConsoleSettings settings;
         setDefaultSettings(settings);
-        settings.resolution = 64;
+        settings.resolution = 16;
         settings.*c.setting = c.value;
         OceanCore ocean;
         updateOcean(ocean, settings, 0.5f);
