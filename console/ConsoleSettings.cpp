@@ -1,7 +1,6 @@
 #include "ConsoleSettings.h"
 
 #include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -165,12 +164,9 @@ int32_t convertInteger(const char* text)
 
 float convertFloat(const char* text)
 {
-    double value = std::strtod(text, nullptr);
-    // Narrowing a finite double beyond the float range is undefined; such
-    // values become the infinity of their sign, as the float reading would give.
-    if (std::isfinite(value) && std::fabs(value) > double(FLT_MAX))
-        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return float(value);
+    // Read straight to float: a number that rounds to the largest float stays
+    // finite, and one beyond the float range becomes the infinity of its sign.
+    return std::strtof(text, nullptr);
 }
 
 namespace
@@ -191,7 +187,27 @@ void echo(const char* longName, const char* value)
     KELVANE_LOG(logDebug) << formatText("--%s with argument '%s'\n", longName, value);
 }
 
-// Applies one known option; false when the run must stop (invalid resolution).
+// The field of each float option; null for the others.
+float ConsoleSettings::*floatSetting(uint32_t index)
+{
+    switch (index)
+    {
+    case oceanscaleOption: return &ConsoleSettings::oceanscale;
+    case oceandepthOption: return &ConsoleSettings::oceandepth;
+    case surfacetensionOption: return &ConsoleSettings::surfacetension;
+    case velocityOption: return &ConsoleSettings::velocity;
+    case smoothOption: return &ConsoleSettings::smooth;
+    case winddirOption: return &ConsoleSettings::winddir;
+    case reflectedwavesOption: return &ConsoleSettings::reflectedwaves;
+    case speedOption: return &ConsoleSettings::speed;
+    case waveheightOption: return &ConsoleSettings::waveheight;
+    case wavechopOption: return &ConsoleSettings::wavechop;
+    case fpsOption: return &ConsoleSettings::fps;
+    default: return nullptr;
+    }
+}
+
+// Applies one known option; false when the run must stop (invalid resolution or float value).
 bool applyOption(const option::ParsedOption& parsed, ConsoleSettings& settings)
 {
     const uint32_t index = parsed.row->optionIndex;
@@ -214,6 +230,22 @@ bool applyOption(const option::ParsedOption& parsed, ConsoleSettings& settings)
         return true;
     }
 
+    if (float ConsoleSettings::*field = floatSetting(index))
+    {
+        // NaN or an infinity would turn every map into garbage, so it stops the run here.
+        const float number = convertFloat(value);
+        if (!std::isfinite(number))
+        {
+            KELVANE_LOG(logError) << formatText(
+                "invalid %s with argument '%s'. Please use a finite number between -3.4028235e38 and 3.4028235e38",
+                longName, value);
+            return false;
+        }
+        settings.*field = number;
+        echo(longName, value);
+        return true;
+    }
+
     switch (index)
     {
     case resolutionOption:
@@ -229,20 +261,9 @@ bool applyOption(const option::ParsedOption& parsed, ConsoleSettings& settings)
         break;
     }
     case seedOption: settings.seed = convertInteger(value); break;
-    case oceanscaleOption: settings.oceanscale = convertFloat(value); break;
-    case oceandepthOption: settings.oceandepth = convertFloat(value); break;
-    case surfacetensionOption: settings.surfacetension = convertFloat(value); break;
-    case velocityOption: settings.velocity = convertFloat(value); break;
-    case smoothOption: settings.smooth = convertFloat(value); break;
-    case winddirOption: settings.winddir = convertFloat(value); break;
     case windalignOption: settings.windalign = convertInteger(value); break;
-    case reflectedwavesOption: settings.reflectedwaves = convertFloat(value); break;
-    case speedOption: settings.speed = convertFloat(value); break;
-    case waveheightOption: settings.waveheight = convertFloat(value); break;
-    case wavechopOption: settings.wavechop = convertFloat(value); break;
     case startframeOption: settings.startframe = convertInteger(value); break;
     case endframeOption: settings.endframe = convertInteger(value); break;
-    case fpsOption: settings.fps = convertFloat(value); break;
     case outputfolderOption: settings.outputfolder = value; break;
     case postfixOption: settings.postfix = value; break;
     case loglevelOption:

@@ -37,12 +37,12 @@ extern const option::OptionRow OptionTable[22];
 /// Sets every field to its default and builds the banner.
 void setDefaultSettings(ConsoleSettings& settings);
 
-// Echoes each value at DEBUG, warns about unknown options and stray words, and
-// prints the usage text on standard output for an empty command line.
-/// Applies argv (program name first) to settings; false means exit status 1 (no arguments, failed scan, bad resolution).
+/// Applies argv (program name first) to settings; false means exit status 1 (no arguments, failed scan, bad
+/// resolution, a float value that is NaN, infinite or beyond the float range). Echoes each value at DEBUG, warns
+/// about unknown options and stray words, and prints the usage text on standard output for an empty command line.
 bool parseCommandLine(int argc, const char* const* argv, ConsoleSettings& settings);
 
 /// Decimal text to int as the C library reads it (no digits give 0), saturated to the int range.
 int32_t convertInteger(const char* text);
-/// Decimal text to double, narrowed to float (out of range becomes infinite); no number gives 0.
+/// Decimal text to float as strtof reads it (beyond the float range becomes infinite); no number gives 0.
 float convertFloat(const char* text);

@@ -1,10 +1,12 @@
 #include "FrameMaps.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <OpenEXR/IexBaseExc.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
@@ -19,6 +22,7 @@
 #include <OpenEXR/ImfStdIO.h>
 #include <OpenEXR/ImfThreading.h>
 
+#include "Interruption.h"
 #include "Log.h"
 #include "OceanCore.h"
 
@@ -26,7 +30,17 @@ FrameMapPlanes::FrameMapPlanes(int32_t size) : size(size), r(size, size), g(size
 {
 }
 
-void fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes)
+namespace
+{
+// 1 for NaN and the infinities, 0 for every finite value; a plain comparison,
+// so the check adds no branch to the filling loop.
+inline uint32_t notFinite(float value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? 0u : 1u;
+}
+} // namespace
+
+uint32_t fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes)
 {
     const int32_t n = planes.size;
     const size_t count = size_t(n) * size_t(n);
@@ -50,13 +64,15 @@ void fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes)
     float* g = planes.g[0];
     float* b = planes.b[0];
     float* a = planes.a[0];
+    uint32_t nonFinite = 0;
     // Each thread takes a contiguous run of grid rows i and writes only image
     // columns i of each plane, so no two iterations touch the same pixel. The
     // rows go in bands of 16: a band's pixels in one image row fill one cache
     // line, instead of every write of a column landing on a line of its own.
+    // Every value is screened as it passes, so no second pass reads the planes.
     constexpr int32_t band = 16;
     const int32_t bands = (n + band - 1) / band;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) reduction(| : nonFinite)
     for (int32_t bandIndex = 0; bandIndex < bands; ++bandIndex)
     {
         const int32_t first = bandIndex * band;
@@ -67,13 +83,19 @@ void fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes)
             for (int32_t i = first; i < last; ++i)
             {
                 const size_t k = size_t(i) * size_t(n) + size_t(j);
-                g[row + size_t(i)] = height[k];
-                r[row + size_t(i)] = displaced ? displacementX[k] : 0.0f;
-                b[row + size_t(i)] = displaced ? displacementZ[k] : 0.0f;
-                a[row + size_t(i)] = displaced ? foam[k] : 0.0f;
+                const float x = displaced ? displacementX[k] : 0.0f;
+                const float y = height[k];
+                const float z = displaced ? displacementZ[k] : 0.0f;
+                const float w = displaced ? foam[k] : 0.0f;
+                r[row + size_t(i)] = x;
+                g[row + size_t(i)] = y;
+                b[row + size_t(i)] = z;
+                a[row + size_t(i)] = w;
+                nonFinite |= notFinite(x) | notFinite(y) << 1 | notFinite(z) << 2 | notFinite(w) << 3;
             }
         }
     }
+    return nonFinite;
 }
 
 void buildOutputPath(std::string& path, const std::string& folder, const std::string& postfix, int32_t frame)
@@ -81,8 +103,10 @@ void buildOutputPath(std::string& path, const std::string& folder, const std::st
     const char* zeros = frame < 10 ? "000" : frame < 100 ? "00" : frame < 1000 ? "0" : "";
     char number[32];
     std::snprintf(number, sizeof number, "%s%d", zeros, int(frame));
+    // An empty folder is the current one: the name alone, never a file in the root folder.
     path = folder;
-    path += pathSeparator;
+    if (!folder.empty())
+        path += pathSeparator;
     path += postfix.empty() ? std::string("KelvaneData") : "KelvaneData_" + postfix;
     path += '.';
     path += number;
@@ -96,50 +120,87 @@ std::string writeError(const std::string& path, const std::string& message)
     return path + ": error writing OpenEXR map: " + message;
 }
 
-// Creates a uniquely named empty file in the map's folder. The name is short, so
-// that a map name at the file system's length limit still fits, and unique, so
-// that neither another run nor a user's file is overwritten.
-bool createPartialFile(const std::string& path, std::string& partial)
+// Creates a uniquely named empty file in the map's folder and returns its
+// descriptor (-1 with errno set on failure). The name is short, so that a map
+// name at the file system's length limit still fits, and unique, so that neither
+// another run nor a user's file is overwritten.
+int createPartialFile(const std::string& path, std::string& partial)
 {
     const std::string::size_type separator = path.find_last_of(pathSeparator);
     partial = (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + ".kelvane-XXXXXX";
     const int descriptor = mkstemp(&partial[0]);
     if (descriptor < 0)
-        return false;
+        return -1;
     // mkstemp makes the file private; the map gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
-    const bool permitted = fchmod(descriptor, 0666 & ~mask) == 0;
-    const int code = errno;
-    close(descriptor);
-    if (!permitted)
+    if (fchmod(descriptor, 0666 & ~mask) != 0)
     {
+        const int code = errno;
+        close(descriptor);
         std::remove(partial.c_str());
         errno = code;
-        return false;
+        return -1;
     }
-    return true;
+    return descriptor;
 }
+
+// Makes the rename itself durable. Best effort: some file systems cannot sync
+// a folder, and the map is complete in any case.
+void syncFolderOf(const std::string& path)
+{
+    const std::string::size_type separator = path.find_last_of(pathSeparator);
+    const std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0)
+    {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+// Ends the library's writing at its next write once the run is interrupted, so
+// that a large map is abandoned within one block of rows.
+class InterruptibleStream : public Imf::StdOFStream
+{
+public:
+    using Imf::StdOFStream::StdOFStream;
+
+    void write(const char data[], int count) override
+    {
+        if (interruption() != 0)
+            throw Iex::BaseExc("the run was interrupted");
+        Imf::StdOFStream::write(data, count);
+    }
+};
 } // namespace
 
 bool writeExrImage(const std::string& path, const float* r, const float* g, const float* b, const float* a,
                    int width, int height, std::string& error)
 {
-    // Written beside the final name and renamed over it only when complete, so
-    // a failure leaves neither a truncated map nor a damaged earlier one.
+    // Written to a partial file beside the final name (".kelvane-XXXXXX") and
+    // renamed over it only when complete and on disk, so a failure, an
+    // interruption or a power loss leaves neither a truncated map nor a damaged
+    // earlier one.
     std::string partial;
-    if (!createPartialFile(path, partial))
+    const int descriptor = createPartialFile(path, partial);
+    if (descriptor < 0)
     {
         error = writeError(path, std::strerror(errno));
         return false;
     }
+    bool descriptorOpen = true;
+    auto fail = [&](const std::string& message) {
+        if (descriptorOpen)
+            close(descriptor);
+        std::remove(partial.c_str());
+        error = writeError(path, message);
+        return false;
+    };
+
     std::ofstream stream(partial, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!stream)
-    {
-        error = writeError(path, std::strerror(errno));
-        std::remove(partial.c_str());
-        return false;
-    }
+        return fail(std::strerror(errno));
 
     try
     {
@@ -150,7 +211,7 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
         header.channels().insert("B", Imf::Channel(Imf::FLOAT, 1, 1, false));
         header.channels().insert("A", Imf::Channel(Imf::FLOAT, 1, 1, false));
 
-        Imf::StdOFStream exrStream(stream, partial.c_str());
+        InterruptibleStream exrStream(stream, partial.c_str());
         {
             Imf::OutputFile file(exrStream, header, Imf::globalThreadCount());
             const size_t xStride = sizeof(float);
@@ -167,9 +228,7 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     catch (const std::exception& exception)
     {
         stream.close();
-        std::remove(partial.c_str());
-        error = writeError(path, exception.what());
-        return false;
+        return fail(exception.what());
     }
 
     // Errors while the library completed the file show only in the stream state.
@@ -178,20 +237,22 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     stream.close();
     if (stream.fail())
     {
-        int code = errno;
-        std::remove(partial.c_str());
-        error = writeError(path, code ? std::strerror(code) : "the file could not be completed");
-        return false;
+        const int code = errno;
+        return fail(code ? std::strerror(code) : "the file could not be completed");
     }
+    if (interruption() != 0)
+        return fail("the run was interrupted");
+    if (fsync(descriptor) != 0)
+        return fail(std::strerror(errno));
+    descriptorOpen = false;
+    if (close(descriptor) != 0)
+        return fail(std::strerror(errno));
 
     std::error_code renameError;
     std::filesystem::rename(partial, path, renameError);
     if (renameError)
-    {
-        std::remove(partial.c_str());
-        error = writeError(path, renameError.message());
-        return false;
-    }
+        return fail(renameError.message());
+    syncFolderOf(path);
     return true;
 }
 
@@ -203,7 +264,19 @@ bool writeFrameMaps(const OceanCore& ocean, const std::string& folder, const std
     try
     {
         FrameMapPlanes planes(n);
-        fillFramePlanes(ocean, planes);
+        if (const uint32_t nonFinite = fillFramePlanes(ocean, planes))
+        {
+            // Extreme settings can overflow the ocean; such a map is garbage, and an
+            // earlier map of the same name is better kept than replaced by it.
+            std::string channels;
+            for (uint32_t c = 0; c < 4; ++c)
+                if (nonFinite & (1u << c))
+                    channels += std::string(channels.empty() ? "" : ", ") + "RGBA"[c];
+            error = formatText("frame %d: values that are not finite (NaN or infinity) in channel%s %s; %s is not "
+                               "written",
+                               int(frame), channels.size() > 1 ? "s" : "", channels.c_str(), path.c_str());
+            return false;
+        }
         return writeExrImage(path, planes.r[0], planes.g[0], planes.b[0], planes.a[0], n, n, error);
     }
     catch (const std::bad_alloc&)

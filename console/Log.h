@@ -24,8 +24,8 @@ enum : LogLevel
 /// Name of a level ("ERROR" ... "DEBUG4"); levels outside 0 to 7 give "DEBUG4" or "ERROR".
 const char* levelName(LogLevel level);
 
-// The milliseconds run from the first stamp, not with the clock's seconds.
 /// Local time "HH:MM:SS" and ".mmm" (milliseconds since the first stamp, modulo 1000), or "Error in NowTime()".
+/// The milliseconds run from the first stamp, not with the clock's seconds.
 std::string NowTime();
 
 /// printf-style formatting into a string of any length.

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ConsoleOcean.h"
+#include "ConsoleSettings.h"
 #include "FrameMaps.h"
 #include "OceanCore.h"
 
@@ -20,19 +22,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-int32_t exponentFor(int64_t n)
-{
-    int32_t e = 0;
-    while ((int64_t(1) << e) < n)
-        ++e;
-    return e;
-}
-
-// The console's default ocean at grid size n and the given time.
+// The console's default ocean at grid size n (16 or more, so the resolution
+// setting n) and the given time.
 void update(OceanCore& ocean, int64_t n, float time)
 {
-    ocean.update(exponentFor(n) - 4, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, 1.0f, time,
-                 100000.0f, true, false);
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    settings.resolution = int32_t(n);
+    updateOcean(ocean, settings, time);
 }
 
 struct TempFolder
@@ -121,7 +118,7 @@ void wholeFrame(benchmark::State& state)
 }
 
 // Peak resident memory of Kelvane writing three 2048 x 2048 maps, against the
-// budget of 1.2 x 140 N^2 bytes plus 30 MB.
+// budget of 1.2 x 140 N^2 bytes (bytesPerGridPoint) plus 30 MB.
 void peakMemoryWholeRun(benchmark::State& state)
 {
     const int64_t n = state.range(0);
@@ -151,10 +148,10 @@ void peakMemoryWholeRun(benchmark::State& state)
         }
         peakMB = double(usage.ru_maxrss) * 1024.0 / 1e6; // ru_maxrss is in KiB
     }
-    const double budgetMB = (1.2 * 140.0 * double(n) * double(n) + 30e6) / 1e6;
+    const double modelMB = double(bytesPerGridPoint) * double(n) * double(n) / 1e6;
     state.counters["peak_MB"] = peakMB;
-    state.counters["budget_MB"] = budgetMB;
-    state.counters["model_140N2_MB"] = 140.0 * double(n) * double(n) / 1e6;
+    state.counters["budget_MB"] = 1.2 * modelMB + 30.0;
+    state.counters["model_140N2_MB"] = modelMB;
 }
 } // namespace
 

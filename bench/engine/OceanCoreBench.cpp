@@ -12,7 +12,10 @@
 
 namespace
 {
-int32_t exponentFor(int64_t n)
+// The engine's resolutionExponent input for a grid of n by n points (n a power
+// of two, 16 or more): N = 2^(exponent + 4). The benchmarks state grid sizes;
+// the hosts' own settings rules do not apply here.
+int32_t resolutionExponentForGridSize(int64_t n)
 {
     int32_t exponent = 0;
     while ((int64_t(16) << exponent) < n)
@@ -30,7 +33,7 @@ void update(OceanCore& engine, int32_t exponent, float time)
 // three Jacobian transforms plus the linear passes.
 void timeOnlyUpdate(benchmark::State& state)
 {
-    const int32_t exponent = exponentFor(state.range(0));
+    const int32_t exponent = resolutionExponentForGridSize(state.range(0));
     OceanCore engine;
     update(engine, exponent, 0.0f);
     float time = 0.0f;
@@ -46,7 +49,7 @@ void timeOnlyUpdate(benchmark::State& state)
 // then the time-dependent stages.
 void firstUpdate(benchmark::State& state)
 {
-    const int32_t exponent = exponentFor(state.range(0));
+    const int32_t exponent = resolutionExponentForGridSize(state.range(0));
     for (auto _ : state)
     {
         auto engine = std::make_unique<OceanCore>();

@@ -1,5 +1,6 @@
 #include "ConsoleSettings.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -253,17 +254,42 @@ TEST(ConsoleSettings, MissingValueKeepsTheSettingAndWarns)
 
 TEST(ConsoleSettings, ConversionsSaturateAndDefaultToZero)
 {
-    Outcome o = parse({"--seed=", "--startframe=-99999999999", "--endframe=99999999999", "--oceanscale=1e39",
-                       "--oceandepth=-1e39", "--fps=abc", "--windalign= 12x", "--velocity=1e-50"});
+    // The largest float as it is usually printed rounds to the largest float, not beyond.
+    Outcome o = parse({"--seed=", "--startframe=-99999999999", "--endframe=99999999999", "--oceanscale=3.4028235e38",
+                       "--oceandepth=-3.4028235e38", "--fps=abc", "--windalign= 12x", "--velocity=1e-50"});
     EXPECT_TRUE(o.result);
     EXPECT_EQ(o.settings.seed, 0);
     EXPECT_EQ(o.settings.startframe, INT_MIN);
     EXPECT_EQ(o.settings.endframe, INT_MAX);
-    EXPECT_TRUE(std::isinf(o.settings.oceanscale) && o.settings.oceanscale > 0);
-    EXPECT_TRUE(std::isinf(o.settings.oceandepth) && o.settings.oceandepth < 0);
+    EXPECT_EQ(o.settings.oceanscale, FLT_MAX);
+    EXPECT_EQ(o.settings.oceandepth, -FLT_MAX);
     EXPECT_EQ(o.settings.fps, 0.0f);
     EXPECT_EQ(o.settings.windalign, 12);
     EXPECT_EQ(o.settings.velocity, 0.0f);
+}
+
+TEST(ConsoleSettings, FloatValuesMustBeFinite)
+{
+    const char* const options[] = {"oceanscale", "oceandepth", "surfacetension", "velocity", "smooth", "winddir",
+                                   "reflectedwaves", "speed", "waveheight", "wavechop", "fps"};
+    const char* const values[] = {"nan", "-NaN", "inf", "-infinity", "1e39", "-3.5e38", "0x1p128"};
+    for (const char* option : options)
+        for (const char* value : values)
+        {
+            const std::string word = std::string("--") + option + "=" + value;
+            SCOPED_TRACE(word);
+            // Nothing after it is applied and no warning follows.
+            Outcome o = parse({"--loglevel=1", word, "--seed=5", "--bogus"});
+            EXPECT_FALSE(o.result);
+            EXPECT_EQ(o.settings.seed, 1);
+            EXPECT_EQ(o.log, std::string("DEBUG: logging DEBUG and INFO messages with log level set to 1\n\n") +
+                                 "ERROR: invalid " + option + " with argument '" + value +
+                                 "'. Please use a finite number between -3.4028235e38 and 3.4028235e38\n");
+        }
+    ConsoleSettings defaults;
+    setDefaultSettings(defaults);
+    Outcome o = parse({"--winddir=inf"});
+    EXPECT_EQ(o.settings.winddir, defaults.winddir);
 }
 
 TEST(ConsoleSettings, LongTextsAreKeptWhole)

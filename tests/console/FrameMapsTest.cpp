@@ -1,6 +1,7 @@
 #include "FrameMaps.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleOcean.h"
+#include "ConsoleSettings.h"
 #include "MapReader.h"
 #include "OceanCore.h"
 
@@ -40,11 +43,14 @@ protected:
     std::string folder;
 };
 
-// Default console inputs at 16 x 16; chop decides whether there is displacement.
-void updateSmallOcean(OceanCore& ocean, float chop, int32_t exponent = 0)
+// The console's default ocean at a small resolution; chop decides whether there is displacement.
+void updateSmallOcean(OceanCore& ocean, float chop, int32_t resolution = 16)
 {
-    ocean.update(exponent, 1, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, chop, 0.25f, 100000.0f, true,
-                 false);
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    settings.resolution = resolution;
+    settings.wavechop = chop;
+    updateOcean(ocean, settings, 0.25f);
 }
 } // namespace
 
@@ -69,7 +75,7 @@ TEST(FrameMapsPath, NamesFromFolderPostfixAndFrame)
         {"/tmp", "", INT_MAX, "/tmp/KelvaneData.2147483647.exr"},
         {"out", "calm", 12, "out/KelvaneData_calm.0012.exr"},
         {"out/", "", 1, "out//KelvaneData.0001.exr"},
-        {"", "", 1, "/KelvaneData.0001.exr"},
+        {"", "", 1, "KelvaneData.0001.exr"},
     };
     for (const Case& c : cases)
     {
@@ -136,12 +142,12 @@ TEST_F(FrameMaps, ExistingMapIsReplacedWhole)
 TEST_F(FrameMaps, GridPointIJIsColumnIRowJ)
 {
     // 16 is one band of rows for the plane filling, 64 several.
-    for (const int32_t exponent : {0, 2})
+    for (const int32_t resolution : {16, 64})
     {
         OceanCore ocean;
-        updateSmallOcean(ocean, 1.0f, exponent);
+        updateSmallOcean(ocean, 1.0f, resolution);
         const int n = ocean.resolution();
-        ASSERT_EQ(n, 16 << exponent);
+        ASSERT_EQ(n, resolution);
         ASSERT_TRUE(ocean.hasDisplacement());
         std::string path, error;
         ASSERT_TRUE(writeFrameMaps(ocean, folder, "t", 5, path, error)) << error;
@@ -208,4 +214,42 @@ TEST_F(FrameMaps, WithoutDisplacementOnlyTheHeightIsWritten)
             EXPECT_EQ(image.at(image.b, i, j), 0.0f);
             EXPECT_EQ(image.at(image.a, i, j), 0.0f);
         }
+}
+
+TEST_F(FrameMaps, PlanesThatAreNotFiniteAreNamedAndNotWritten)
+{
+    struct Case
+    {
+        float ConsoleSettings::*setting;
+        float value;
+        uint32_t nonFinite; // bit 0 R, 1 G, 2 B, 3 A
+        const char* message;
+    };
+    // A huge chop overflows only the foam (a product of displacement slopes),
+    // 7e19 to infinities alone, 1e30 to NaN as well; a huge patch overflows everything.
+    const Case cases[] = {
+        {&ConsoleSettings::wavechop, 1.0f, 0u, ""},
+        {&ConsoleSettings::wavechop, 7e19f, 8u, "frame 3: values that are not finite (NaN or infinity) in channel A; "},
+        {&ConsoleSettings::wavechop, 1e30f, 8u, "frame 3: values that are not finite (NaN or infinity) in channel A; "},
+        {&ConsoleSettings::oceanscale, FLT_MAX, 15u,
+         "frame 3: values that are not finite (NaN or infinity) in channels R, G, B, A; "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        ConsoleSettings settings;
+        setDefaultSettings(settings);
+        settings.resolution = 16;
+        settings.*c.setting = c.value;
+        OceanCore ocean;
+        updateOcean(ocean, settings, 0.5f);
+        FrameMapPlanes planes(ocean.resolution());
+        EXPECT_EQ(fillFramePlanes(ocean, planes), c.nonFinite);
+        if (c.nonFinite == 0)
+            continue;
+        std::string path, error;
+        EXPECT_FALSE(writeFrameMaps(ocean, folder, "", 3, path, error));
+        EXPECT_EQ(error, c.message + path + " is not written");
+        EXPECT_TRUE(filesLeft().empty());
+    }
 }

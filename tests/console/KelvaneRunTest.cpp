@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleOcean.h"
 #include "ConsoleSettings.h"
 #include "MapReader.h"
 #include "OceanCore.h"
@@ -35,6 +36,13 @@ struct RunResult
     std::string out;
     std::string err;
     std::vector<std::string> lines; // log lines without "[Kelvane Log] HH:MM:SS.mmm "
+};
+
+// One resource limit for a run; none by default.
+struct ResourceLimit
+{
+    int resource = -1;
+    rlim_t bytes = RLIM_INFINITY;
 };
 
 std::string readFile(const std::string& path)
@@ -58,10 +66,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs Kelvane in the work folder; fileSizeLimit in bytes stands in for a
-    // full disk, addressSpaceLimit for a machine short of memory.
-    RunResult run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY,
-                  rlim_t addressSpaceLimit = RLIM_INFINITY)
+    // Starts Kelvane in the work folder with a fixed OpenMP team, the same on
+    // every machine; a limit stands in for a full disk (RLIMIT_FSIZE) or a
+    // machine short of memory (RLIMIT_AS, RLIMIT_DATA).
+    pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {})
     {
         const std::string outPath = root + "/stdout", errPath = root + "/stderr";
         std::vector<char*> argv;
@@ -78,7 +86,6 @@ protected:
         for (std::string& variable : environment)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
-        const bool limitThreads = addressSpaceLimit != RLIM_INFINITY;
 
         pid_t child = fork();
         if (child == 0)
@@ -88,28 +95,28 @@ protected:
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || chdir(work.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
-            if (fileSizeLimit != RLIM_INFINITY)
+            if (limit.resource >= 0)
             {
-                struct rlimit limit = {fileSizeLimit, fileSizeLimit};
-                signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
-                setrlimit(RLIMIT_FSIZE, &limit);
+                struct rlimit bytes = {limit.bytes, limit.bytes};
+                if (limit.resource == RLIMIT_FSIZE)
+                    signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
+                setrlimit(limit.resource, &bytes);
             }
-            if (limitThreads)
-            {
-                struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
-                setrlimit(RLIMIT_AS, &limit);
-                execve(argv[0], argv.data(), envp.data());
-                _exit(127);
-            }
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        return child;
+    }
+
+    // Waits for a started run and collects what it left.
+    RunResult finish(pid_t child)
+    {
         RunResult result;
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, 0), child);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
+        result.out = readFile(root + "/stdout");
+        result.err = readFile(root + "/stderr");
         std::istringstream lines(result.err);
         std::string line;
         const std::regex head("\\[Kelvane Log\\] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3} (.*)");
@@ -117,6 +124,11 @@ protected:
         while (std::getline(lines, line))
             result.lines.push_back(std::regex_match(line, match, head) ? match[1].str() : "| " + line);
         return result;
+    }
+
+    RunResult run(const std::vector<std::string>& arguments, ResourceLimit limit = {})
+    {
+        return finish(start(arguments, limit));
     }
 
     std::vector<std::string> filesLeft(const std::string& folder = "") const
@@ -189,10 +201,13 @@ TEST_F(KelvaneRun, MapsHoldTheEnginesGridTransposed)
               (Lines{"INFO: Evaluating for time 0.000 seconds and frame 2",
                      "INFO: Evaluating for time 0.250 seconds and frame 3"}));
 
-    // The same inputs as the program's frame 3: time 1 * (1 / fps).
+    // The same settings as the program's frame 3: time 1 * (1 / fps).
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    settings.resolution = 16;
+    settings.seed = 7;
     OceanCore ocean;
-    ocean.update(0, 7, 100.0f, 1000.0f, 0.0f, 10.0f, 0.0f, 45.0f, 1, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f * (1.0f / 4.0f),
-                 100000.0f, true, false);
+    updateOcean(ocean, settings, 1.0f * (1.0f / 4.0f));
     ASSERT_TRUE(ocean.hasDisplacement());
     const int n = 16;
     const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
@@ -308,26 +323,42 @@ TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
     {
         Lines arguments;
         std::string error;
+        ResourceLimit limit = {};
     };
+    const std::string finiteRange = "Please use a finite number between -3\\.4028235e38 and 3\\.4028235e38";
     const Case cases[] = {
         {{"--resolution=100"}, "ERROR: invalid resolution with argument '100'. Please use power of 2, like 64, 128.."},
         {{"--resolution=abc"}, "ERROR: invalid resolution with argument 'abc'. Please use power of 2, like 64, 128.."},
         {{"--fps=0"}, "ERROR: invalid fps 0: frames per second must be finite and not 0"},
-        {{"--fps=inf"}, "ERROR: invalid fps inf: frames per second must be finite and not 0"},
-        {{"--fps=nan"}, "ERROR: invalid fps nan: frames per second must be finite and not 0"},
-        {{"--fps=1e-40"}, "ERROR: invalid fps 9.99995e-41: frames per second must be finite and not 0"},
-        {{"--resolution=32768"}, "ERROR: a 32768x32768 ocean grid needs about 150323855360 bytes of memory, more "
-                                 "than the [0-9]+ bytes of this machine"},
+        {{"--fps=1e-40"},
+         "ERROR: invalid fps 9.99995e-41: so close to 0 that the time step 1 / fps is not a finite number"},
+        {{"--winddir=nan"}, "ERROR: invalid winddir with argument 'nan'\\. " + finiteRange},
+        {{"--speed=inf"}, "ERROR: invalid speed with argument 'inf'\\. " + finiteRange},
+        {{"--oceanscale=1e39"}, "ERROR: invalid oceanscale with argument '1e39'\\. " + finiteRange},
+        {{"--waveheight=NaN"}, "ERROR: invalid waveheight with argument 'NaN'\\. " + finiteRange},
+        {{"--smooth=nan"}, "ERROR: invalid smooth with argument 'nan'\\. " + finiteRange},
+        {{"--wavechop=inf"}, "ERROR: invalid wavechop with argument 'inf'\\. " + finiteRange},
+        {{"--fps=-infinity"}, "ERROR: invalid fps with argument '-infinity'\\. " + finiteRange},
+        {{"--fps=nan"}, "ERROR: invalid fps with argument 'nan'\\. " + finiteRange},
+        // 140 bytes a point are 150 GB, refused by an address-space limit of 8 GiB.
+        {{"--resolution=32768"},
+         "ERROR: a 32768x32768 ocean grid needs about 150323855360 bytes of memory, more than the 8589934592 bytes "
+         "of this machine",
+         {RLIMIT_AS, rlim_t(8) << 30}},
         {{"--resolution=1073741824"}, "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, "
                                       "more than the [0-9]+ bytes of this machine"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments[0]);
+#if defined(__SANITIZE_ADDRESS__)
+        if (c.limit.resource == RLIMIT_AS)
+            continue; // AddressSanitizer reserves more address space than the limit allows
+#endif
         Lines arguments = c.arguments;
         arguments.push_back("--endframe=3");
         arguments.push_back("--outputfolder=.");
-        RunResult r = run(arguments);
+        RunResult r = run(arguments, c.limit);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(matching(r, "ERROR: .*").size(), 1u) << r.err;
         EXPECT_EQ(matching(r, c.error).size(), 1u) << r.err;
@@ -367,7 +398,7 @@ TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
     const std::string good = readFile(path);
     ASSERT_GT(good.size(), 8192u);
 
-    RunResult r = run({"--outputfolder=.", "--seed=2"}, 8192);
+    RunResult r = run({"--outputfolder=.", "--seed=2"}, {RLIMIT_FSIZE, 8192});
     EXPECT_EQ(r.status, 1);
     const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: .+");
     EXPECT_EQ(errors.size(), 1u) << r.err;
@@ -380,11 +411,90 @@ TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
-    RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."}, RLIM_INFINITY, 200u << 20);
+    // A data limit, which the memory check does not read, lets the run reach the engine's allocation.
+    RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."}, {RLIMIT_DATA, 200u << 20});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(matching(r, "ERROR: .*"),
               Lines{"ERROR: could not allocate the 2048x2048 ocean grid: about 587202560 bytes of memory are needed"})
         << r.err;
     EXPECT_TRUE(filesLeft().empty());
 #endif
+}
+
+TEST_F(KelvaneRun, OverflowingOceanIsNotWrittenAndTheEarlierMapStays)
+{
+    RunResult first = run({"--resolution=16", "--outputfolder=."});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string good = readFile(work + "/KelvaneData.0001.exr");
+
+    // A finite chop so large that the foam (the Jacobian's determinant) overflows.
+    RunResult r = run({"--resolution=16", "--wavechop=1e30", "--endframe=2", "--outputfolder=."});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(matching(r, "ERROR: .*"),
+              Lines{"ERROR: frame 1: values that are not finite (NaN or infinity) in channel A; "
+                    "./KelvaneData.0001.exr is not written"})
+        << r.err;
+    EXPECT_TRUE(matching(r, "INFO: OpenEXR image location.*").empty());
+    EXPECT_EQ(matching(r, "INFO: Evaluating.*").size(), 1u) << "the run stops at the first such frame";
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+    EXPECT_EQ(readFile(work + "/KelvaneData.0001.exr"), good);
+}
+
+TEST_F(KelvaneRun, EmptyOutputFolderIsTheCurrentFolder)
+{
+    RunResult r = run({"--resolution=16", "--outputfolder="});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matching(r, "INFO: OpenEXR image location.*"), Lines{"INFO: OpenEXR image location: KelvaneData.0001.exr"});
+    EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+}
+
+TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
+{
+    for (const int signalNumber : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signalNumber);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        // A 1024 x 1024 map takes a good part of a second to compress and write.
+        const pid_t child = start({"--resolution=1024", "--endframe=3", "--outputfolder=."});
+        bool writing = false;
+        for (int wait = 0; wait < 120000 && !writing; ++wait)
+        {
+            for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            {
+                // The partial file may go at any moment: then it is not being written.
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(entry.path(), gone);
+                writing = writing || (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0);
+            }
+            if (!writing)
+                usleep(1000);
+        }
+        EXPECT_TRUE(writing) << "no partial map appeared";
+        kill(child, writing ? signalNumber : SIGKILL);
+        RunResult r = finish(child);
+        EXPECT_EQ(r.status, 128 + signalNumber) << r.err;
+        const std::string name = signalNumber == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_EQ(matching(r, "ERROR: .*"), Lines{"ERROR: run interrupted by " + name + " (signal " +
+                                                  std::to_string(signalNumber) + "); no partial map is left"})
+            << r.err;
+        // Only complete maps remain, if a frame was done before the signal.
+        for (const std::string& name : filesLeft())
+        {
+            EXPECT_EQ(name.rfind("KelvaneData.", 0), 0u) << name;
+            EXPECT_TRUE(hasMapHeader(readMap(work + "/" + name), 1024, 1024)) << name;
+        }
+    }
+}
+
+TEST_F(KelvaneRun, ReadmeShowsTheUsageTextAsPrinted)
+{
+    const std::string readme = readFile(KELVANE_README);
+    const std::string start = "```\n\nUSAGE: Kelvane --help\n";
+    const std::string::size_type from = readme.find(start);
+    ASSERT_NE(from, std::string::npos) << "the README shows no usage text";
+    const std::string::size_type to = readme.find("```", from + 3);
+    ASSERT_NE(to, std::string::npos);
+    RunResult r = run({});
+    EXPECT_EQ(readme.substr(from + 4, to - from - 4), r.out);
 }
