@@ -17,6 +17,7 @@
 #include "ConsoleSettings.h"
 #include "FrameMaps.h"
 #include "OceanCore.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,22 +32,6 @@ void update(OceanCore& ocean, int64_t n, float time)
     settings.resolution = int32_t(n);
     updateOcean(ocean, settings, time);
 }
-
-struct TempFolder
-{
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder()
-    {
-        if (!path.empty())
-            fs::remove_all(path);
-    }
-    std::string path;
-};
 
 void engineUpdate(benchmark::State& state)
 {
@@ -82,8 +67,8 @@ void writeFile(benchmark::State& state)
     update(ocean, n, 0.5f);
     FrameMapPlanes planes(int32_t(ocean.resolution()));
     fillFramePlanes(ocean, planes);
-    TempFolder folder;
-    const std::string path = folder.path + "/map.exr";
+    const kelvanetest::TempFolder folder("kelvane-bench");
+    const std::string path = folder.path() + "/map.exr";
     std::string error;
     for (auto _ : state)
     {
@@ -101,7 +86,7 @@ void wholeFrame(benchmark::State& state)
     const int64_t n = state.range(0);
     OceanCore ocean;
     update(ocean, n, 0.0f); // the first frame's allocation, draws and spectrum happen once per run
-    TempFolder folder;
+    const kelvanetest::TempFolder folder("kelvane-bench");
     std::string path, error;
     float time = 0.0f;
     int32_t frame = 1;
@@ -109,7 +94,7 @@ void wholeFrame(benchmark::State& state)
     {
         time += 1.0f / 24.0f;
         update(ocean, n, time);
-        if (!writeFrameMaps(ocean, folder.path, "", frame++, path, error))
+        if (!writeFrameMaps(ocean, folder.path(), "", frame++, path, error))
         {
             state.SkipWithError(error.c_str());
             break;
@@ -122,9 +107,9 @@ void wholeFrame(benchmark::State& state)
 void peakMemoryWholeRun(benchmark::State& state)
 {
     const int64_t n = state.range(0);
-    TempFolder folder;
+    const kelvanetest::TempFolder folder("kelvane-bench");
     const std::string resolution = "--resolution=" + std::to_string(n);
-    const std::string output = "--outputfolder=" + folder.path;
+    const std::string output = "--outputfolder=" + folder.path();
     double peakMB = 0.0;
     for (auto _ : state)
     {

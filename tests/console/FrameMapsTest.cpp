@@ -15,6 +15,7 @@
 #include "ConsoleSettings.h"
 #include "MapReader.h"
 #include "OceanCore.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,9 @@ class FrameMaps : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-maps-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::vector<std::string> filesLeft() const
     {
@@ -40,6 +39,7 @@ protected:
         return names;
     }
 
+    const kelvanetest::TempFolder temp{"kelvane-maps"};
     std::string folder;
 };
 

@@ -24,6 +24,7 @@
 #include "ConsoleSettings.h"
 #include "MapReader.h"
 #include "OceanCore.h"
+#include "TempFolder.h"
 #include "UsagePrinter.h"
 
 namespace fs = std::filesystem;
@@ -58,13 +59,11 @@ class KelvaneRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        root = temp.path();
         work = root + "/work";
         fs::create_directories(work);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // Starts Kelvane in the work folder with a fixed OpenMP team, the same on
     // every machine; a limit stands in for a full disk (RLIMIT_FSIZE) or a
@@ -140,6 +139,7 @@ protected:
         return names;
     }
 
+    const kelvanetest::TempFolder temp{"kelvane-run"};
     std::string root;
     std::string work;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 TEST(MemoryLimit, CgroupFilesOfEveryLevel)
@@ -26,9 +28,9 @@ TEST(MemoryLimit, CgroupFilesOfEveryLevel)
 
 TEST(MemoryLimit, LowestOfMachineAndLimitFiles)
 {
-    std::string pattern = (fs::temp_directory_path() / "kelvane-memory-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
+    const kelvanetest::TempFolder temp("kelvane-memory");
+    ASSERT_FALSE(temp.path().empty());
+    const std::string folder = temp.path();
     auto file = [&](const std::string& name, const std::string& text) {
         std::ofstream(folder + "/" + name) << text;
         return folder + "/" + name;
@@ -46,5 +48,4 @@ TEST(MemoryLimit, LowestOfMachineAndLimitFiles)
     EXPECT_EQ(memoryLimitBytes({small}), uint64_t(1) << 20);
     EXPECT_EQ(memoryLimitBytes({small, smaller, none}), uint64_t(65536));
     EXPECT_EQ(memoryLimitBytes({none, v1None, garbage, missing}), machine);
-    fs::remove_all(folder);
 }
