@@ -108,9 +108,16 @@ void destroyPlan(fftwf_plan& plan)
     plan = nullptr;
 }
 
+// Zeroed once here: a channel that no stage has written yet (displacement
+// while chop is off, the extra arrays) reads as zeros, not as whatever an
+// earlier grid left in the block.
 fftwf_complex* allocateComplex(int32_t gridSize)
 {
-    return static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(gridSize) * size_t(gridSize)));
+    const size_t bytes = sizeof(fftwf_complex) * size_t(gridSize) * size_t(gridSize);
+    void* array = fftwf_malloc(bytes);
+    if (array != nullptr)
+        std::memset(array, 0, bytes);
+    return static_cast<fftwf_complex*>(array);
 }
 
 void freeComplex(fftwf_complex*& array)

@@ -53,7 +53,8 @@ public:
     const char* statusText() const { return status; }
 
     /// Copies one channel of the whole grid, row-major: destination[i*N + j] is
-    /// grid point (i, j). The caller owns N*N floats. Unknown or absent channels give zeros.
+    /// grid point (i, j). The caller owns N*N floats. Unknown or absent channels, and
+    /// channels that no update has computed since the arrays were made, give zeros.
     void copyChannel(float* destination, int32_t channel) const;
     /// Bicubic (Catmull-Rom) value of a channel at texture coordinate (u, v):
     /// u selects the row, v the mirrored column, both with period 1. Safe to call

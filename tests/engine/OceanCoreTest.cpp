@@ -468,6 +468,29 @@ TEST(OceanCore, FoamWithoutDisplacementUsesTheCoordinateAxes)
         EXPECT_EQ(channel(engine, e.channel), std::vector<float>(64 * 64, e.value)) << e.channel;
 }
 
+TEST(OceanCore, ChannelsNoStageWroteReadAsZeros)
+{
+    // Blocks freed by an earlier grid come back for the next one, still
+    // holding that grid's displacement.
+    OceanCore engine;
+    Inputs in;
+    in.doFoam = true;
+    apply(engine, in);
+    in.resolutionExponent = 1;
+    apply(engine, in);
+    in.resolutionExponent = 2;
+    in.chopAmount = 0.0f;
+    apply(engine, in);
+    ASSERT_FALSE(engine.hasDisplacement());
+    engine.allocateExtraArrays();
+    for (int32_t c : {OceanChannel::displacementX, OceanChannel::displacementZ, OceanChannel::extraOneReal,
+                      OceanChannel::extraOneImag, OceanChannel::extraTwoReal})
+    {
+        EXPECT_EQ(channel(engine, c), std::vector<float>(64 * 64, 0.0f)) << c;
+        EXPECT_EQ(engine.sample(0.3f, 0.7f, c), 0.0f) << c;
+    }
+}
+
 TEST(OceanCore, HeightScalesWithWaveHeightAndVanishesAtZero)
 {
     OceanCore engine;
