@@ -109,6 +109,9 @@ void OceanCore::buildSpectrum()
     const float cw = std::cos(windDir);
     const float sw = std::sin(windDir);
     const float omega0 = twoPi / repeatTime;
+    // A repeat time of 0 (or one so small that the loop frequency overflows)
+    // exceeds every wave frequency: every omega is 0 and the surface stands still.
+    const bool frozen = std::isinf(omega0);
     const bool dampOn = damp > 0.0f;
     const int64_t points = int64_t(gridSize) * gridSize;
 
@@ -139,7 +142,7 @@ void OceanCore::buildSpectrum()
         w = w * (1.0f + k2 * surfaceTension * surfaceTension);
         w = std::sqrt(w);
         // Whole multiples of the loop frequency make the surface repeat.
-        w = float(truncateSaturated(w / omega0)) * omega0;
+        w = frozen ? 0.0f : float(truncateSaturated(w / omega0)) * omega0;
         omega[p] = w;
 
         h0Real[p] = 0.70710677f * gaussianA[p] * A;

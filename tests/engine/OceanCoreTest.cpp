@@ -329,6 +329,17 @@ TEST(OceanCore, HeightFieldRepeatsAfterTheRepeatTime)
     in.time = 99.0f;
     apply(engine, in);
     EXPECT_TRUE(sameBits(frozen, channel(engine, OceanChannel::height)));
+
+    // A repeat time of 0 (either sign) is the limit of that: the same frozen
+    // surface, not 0 times an infinite loop frequency.
+    for (float zero : {0.0f, -0.0f})
+    {
+        in.repeatTime = zero;
+        in.time = 41.0f;
+        apply(engine, in);
+        EXPECT_EQ(Access::omegaAt(engine, 0), 0.0f);
+        EXPECT_TRUE(sameBits(frozen, channel(engine, OceanChannel::height))) << zero;
+    }
 }
 
 TEST(OceanCore, ResultsDoNotDependOnThreadsOrUpdateHistory)
