@@ -101,6 +101,12 @@ TEST(FunctionLib, HelpersFollowTheirContracts)
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(isAligned(block, 16));
     alignedFree(block);
+    for (uint32_t alignment : {0u, 3u, 24u, 0x80000001u})
+        EXPECT_EQ(alignedAlloc(64, alignment), nullptr) << alignment;
+    block = alignedAlloc(64, 64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(isAligned(block, 64));
+    alignedFree(block);
 }
 
 TEST(OceanCore, WaveVectorIdentities)
