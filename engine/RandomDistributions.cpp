@@ -4,6 +4,7 @@
 
 #include "RandomVariates.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -142,8 +143,9 @@ int32_t RandomVariates::hypergeometricByInversion(int32_t n, int32_t m, int32_t 
     const double np = double(n) + 1.0; // n + 1 as a double
     const double mp = double(m) + 1.0; // m + 1 as a double
 
-    if (hypSampleSize != n || hypMarked != m || hypTotal != N)
+    if (hypSetUp != SetUp::inversion || hypSampleSize != n || hypMarked != m || hypTotal != N)
     {
+        hypSetUp = SetUp::inversion;
         hypSampleSize = n;
         hypMarked = m;
         hypTotal = N;
@@ -202,8 +204,9 @@ int32_t RandomVariates::hypergeometricByInversion(int32_t n, int32_t m, int32_t 
 int32_t RandomVariates::hypergeometricByRatio(int32_t n, int32_t m, int32_t N)
 {
     const int32_t L = N - m - n;
-    if (hypSampleSize != n || hypMarked != m || hypTotal != N)
+    if (hypSetUp != SetUp::ratio || hypSampleSize != n || hypMarked != m || hypTotal != N)
     {
+        hypSetUp = SetUp::ratio;
         hypSampleSize = n;
         hypMarked = m;
         hypTotal = N;
@@ -266,6 +269,8 @@ void RandomVariates::multiHypergeometric(int32_t* destination, const int32_t* so
 
 int32_t RandomVariates::poisson(double mean)
 {
+    if (std::isnan(mean))
+        onFatalError("Parameter out of range in poisson function");
     if (mean >= 17.0)
     {
         if (mean > 2e9)
@@ -297,8 +302,9 @@ int32_t RandomVariates::poissonSmallMean(double mean)
 int32_t RandomVariates::poissonByInversion(double mean)
 {
     constexpr int32_t bound = 130;
-    if (poissonMean != mean)
+    if (poissonSetUp != SetUp::inversion || poissonMean != mean)
     {
+        poissonSetUp = SetUp::inversion;
         poissonMean = mean;
         poissonBase = std::exp(-mean);
     }
@@ -321,8 +327,9 @@ int32_t RandomVariates::poissonByInversion(double mean)
 
 int32_t RandomVariates::poissonByRatio(double mean)
 {
-    if (poissonMean != mean)
+    if (poissonSetUp != SetUp::ratio || poissonMean != mean)
     {
+        poissonSetUp = SetUp::ratio;
         poissonMean = mean;
         poissonCentre = mean + 0.5;
         const int32_t mode = int32_t(mean);
@@ -365,7 +372,7 @@ int32_t RandomVariates::binomial(int32_t n, double p)
     else if (np >= 1e-6)
         x = binomialByInversion(n, p);
     else
-        x = poissonSmallMean(np);
+        x = std::min(poissonSmallMean(np), n); // the small-mean method can give 2, even for one trial
     return reflected ? n - x : x;
 }
 
@@ -500,7 +507,9 @@ void RandomVariates::multinomial(int32_t* destination, const int32_t* weights, i
 
 double RandomVariates::NormalTrunc(double mean, double deviation, double limit)
 {
-    if (!(limit >= deviation))
+    // A negative limit, or a zero one with a nonzero deviation, admits no
+    // deviate: refused like a limit below the deviation instead of looping forever.
+    if (!(limit >= deviation) || limit < 0.0 || (limit == 0.0 && deviation != 0.0))
         onFatalError("limit out of range in NormalTrunc function");
     double x;
     do
