@@ -206,7 +206,10 @@ void OceanCore::update(int32_t resolutionExponent, int32_t seed_, float oceanSca
     const int32_t newWindAlign = windAlignExponent(windAlign_);
     const float newDamp = minOf(damp_, one);
 
-    // Exact comparison: any change of the bits of a converted value counts.
+    // Exact float comparison, no tolerance. Float != treats +0 and -0 as equal
+    // (a zero input changing its sign rebuilds nothing) and NaN as unequal to
+    // everything (an input still NaN after its conversion rebuilds the spectrum
+    // on every update).
     if (newOceanScale != oceanScale || newOceanDepth != oceanDepth || surfaceTension_ != surfaceTension
         || newWindDir != windDir || newCutoff != cutoff || newVelocity != velocity
         || newWindAlign != windAlign || newDamp != damp || repeatTime_ != repeatTime)
