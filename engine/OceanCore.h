@@ -86,6 +86,8 @@ private:
     bool allocateSurfaceArrays();
     bool allocateJacobianArrays();
     void freeRealArrays();
+    void releaseSurfaceSet();  // the three surface arrays and plans, whole or half-made
+    void releaseJacobianSet(); // the three Jacobian arrays and plans, whole or half-made
     void releaseAll();
     void failAllocation(int32_t size);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "PowerBySquaring.h"
 #include "RandomVariates.h"
 #include "functionLib.h"
 
@@ -26,21 +27,6 @@ int32_t truncateSaturated(float value)
     if (value <= -2147483648.0f)
         return std::numeric_limits<int32_t>::min();
     return int32_t(value);
-}
-
-// Integer power by repeated squaring, in single precision.
-float powerBySquaring(float base, int32_t exponent)
-{
-    float result = 1.0f;
-    uint32_t e = uint32_t(exponent);
-    while (e != 0)
-    {
-        if (e & 1u)
-            result = result * base;
-        base = base * base;
-        e >>= 1;
-    }
-    return result;
 }
 
 // +1 where i + j is even, -1 where it is odd: the inverse transform of a
@@ -130,7 +116,7 @@ void OceanCore::buildSpectrum()
         // Phillips spectrum with a directional factor |k.w|^windAlign and a
         // small-wave cutoff.
         float P = std::exp(-1.0f / (L2 * k2));
-        P = P * powerBySquaring(c, windAlign);
+        P = P * powerBySquaring(c, uint32_t(windAlign));
         P = P / (k2 * k2);
         float A = std::sqrt(P * std::exp(-k2 * cutoff));
         if (dampOn && c < 0.0f)

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "PowerBySquaring.h"
+
 namespace
 {
 // Ratio-of-uniforms hat constants: 8/e and 3 - 2 sqrt(3/e).
@@ -378,13 +380,8 @@ int32_t RandomVariates::binomial(int32_t n, double p)
 
 int32_t RandomVariates::binomialByInversion(int32_t n, double p)
 {
-    double f0 = 1.0, b = 1.0 - p;
-    for (int32_t e = n; e != 0; e >>= 1)
-    {
-        if (e & 1)
-            f0 *= b;
-        b *= b;
-    }
+    // (1 - p)^n, the probability of no success.
+    const double f0 = powerBySquaring(1.0 - p, uint32_t(n));
     const double mu = (double(n) + 1.0) * p;
     int32_t bound = int32_t(mu + 11.0 * (std::sqrt(mu) + 1.0));
     if (bound > n)
