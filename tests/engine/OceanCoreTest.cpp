@@ -370,12 +370,17 @@ TEST(OceanCore, ResultsDoNotDependOnThreadsOrUpdateHistory)
     apply(direct, in);
     const std::vector<float> reference = allChannels(direct);
 
+    // Teams of fixed sizes, whatever the machine's core count: one thread,
+    // and sizes that split the 64 rows and 4096 points unevenly.
     const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    OceanCore single;
-    apply(single, in);
-    omp_set_num_threads(threads);
-    EXPECT_TRUE(sameBits(reference, allChannels(single)));
+    for (int team : {1, 3, 7})
+    {
+        omp_set_num_threads(team);
+        OceanCore other;
+        apply(other, in);
+        omp_set_num_threads(threads);
+        EXPECT_TRUE(sameBits(reference, allChannels(other))) << team << " threads";
+    }
 
     // Another history: other seed, size and spectrum first.
     OceanCore wandering;
