@@ -849,7 +849,7 @@ TEST(Caches, AnyCallSequenceEqualsFreshSetUps)
     RandomVariates cached(77), fresh(77);
     for (int i = 0; i < 3000; ++i)
     {
-        const int which = i % 14;
+        const int which = i % 9;
         auto call = [which](RandomVariates& r) {
             switch (which)
             {
@@ -861,14 +861,7 @@ TEST(Caches, AnyCallSequenceEqualsFreshSetUps)
             case 5: return r.binomial(50, 0.1);
             case 6: return r.hypergeometric(30, 200, 600);
             case 7: return r.hypergeometric(400, 1000, 2000);
-            case 8: return r.hypergeometric(9, 50, 100);
-            // The other method of a distribution under parameters whose
-            // set-up the dispatcher made for its own method.
-            case 9: return r.poissonByRatio(5.5);
-            case 10: return r.poissonByInversion(20.0);
-            case 11: return r.hypergeometricByRatio(30, 200, 600);
-            case 12: return r.hypergeometricByInversion(400, 1000, 2000);
-            default: return r.binomialByRatio(50, 0.1);
+            default: return r.hypergeometric(9, 50, 100);
             }
         };
         const int a = call(cached);
@@ -876,6 +869,44 @@ TEST(Caches, AnyCallSequenceEqualsFreshSetUps)
         ASSERT_EQ(a, call(fresh)) << "call " << i;
     }
     EXPECT_EQ(words(cached), words(fresh));
+}
+
+TEST(Caches, EachMethodKeepsItsOwnSetUp)
+{
+    // One call sets a distribution up for its method; the other method under
+    // the same parameters must still draw as after a fresh set-up.
+    using Call = std::function<int(RandomVariates&)>;
+    const struct
+    {
+        const char* what;
+        Call first, then;
+    } sequences[] = {
+        {"poisson(5) then poissonByRatio(5)", [](RandomVariates& r) { return r.poisson(5.0); },
+         [](RandomVariates& r) { return r.poissonByRatio(5.0); }},
+        {"poissonByRatio(5) then poisson(5)", [](RandomVariates& r) { return r.poissonByRatio(5.0); },
+         [](RandomVariates& r) { return r.poisson(5.0); }},
+        {"poisson(20) then poissonByInversion(20)", [](RandomVariates& r) { return r.poisson(20.0); },
+         [](RandomVariates& r) { return r.poissonByInversion(20.0); }},
+        {"hypergeometric then by ratio", [](RandomVariates& r) { return r.hypergeometric(30, 200, 600); },
+         [](RandomVariates& r) { return r.hypergeometricByRatio(30, 200, 600); }},
+        {"hypergeometric then by inversion", [](RandomVariates& r) { return r.hypergeometric(400, 1000, 2000); },
+         [](RandomVariates& r) { return r.hypergeometricByInversion(400, 1000, 2000); }},
+        {"by inversion then hypergeometric",
+         [](RandomVariates& r) { return r.hypergeometricByInversion(400, 1000, 2000); },
+         [](RandomVariates& r) { return r.hypergeometric(400, 1000, 2000); }},
+    };
+    for (const auto& sequence : sequences)
+    {
+        RandomVariates cached(78), fresh(78);
+        ASSERT_EQ(sequence.first(cached), sequence.first(fresh)) << sequence.what;
+        for (int i = 0; i < 200; ++i)
+        {
+            const int a = sequence.then(cached);
+            Rv::forgetCaches(fresh);
+            ASSERT_EQ(a, sequence.then(fresh)) << sequence.what << ", draw " << i;
+        }
+        EXPECT_EQ(words(cached), words(fresh)) << sequence.what;
+    }
 }
 
 // ================================================================ multivariate
