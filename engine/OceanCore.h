@@ -39,7 +39,8 @@ public:
     /// Grid size N = 2^(|resolutionExponent| + 4), at most 2^15. Patch size and
     /// depth in metres, velocity in m/s (all at least 1e-6), windDir in degrees,
     /// cutoff, waveHeight and chopAmount in hundredths, time and repeatTime in
-    /// seconds. Inputs that did not change reuse the cached draws and spectrum.
+    /// seconds (a repeatTime of 0 freezes the surface). Inputs that did not
+    /// change reuse the cached draws and spectrum.
     void update(int32_t resolutionExponent, int32_t seed, float oceanScale, float oceanDepth,
                 float surfaceTension, float velocity, float cutoff, float windDir,
                 int32_t windAlign, float damp, float waveSpeed, float waveHeight,
