@@ -13,6 +13,7 @@
 
 #include <omp.h>
 
+#include "PowerBySquaring.h"
 #include "functionLib.h"
 
 namespace
@@ -41,16 +42,7 @@ int32_t gridSizeForExponent(int32_t resolutionExponent)
                                                       : uint32_t(resolutionExponent);
     if (magnitude > 27)
         return std::numeric_limits<int32_t>::max();
-    uint32_t exponent = magnitude + 4;
-    float result = 1.0f;
-    float base = 2.0f;
-    while (exponent != 0)
-    {
-        if (exponent & 1u)
-            result *= base;
-        base *= base;
-        exponent >>= 1;
-    }
+    const float result = powerBySquaring(2.0f, magnitude + 4);
     return result >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : int32_t(result);
 }
 
@@ -65,11 +57,59 @@ int32_t windAlignExponent(int32_t windAlign)
     return maxOf(converted, bound);
 }
 
-// Applies the FFT thread rule and makes in-place inverse plans; holds the
-// process-wide lock throughout and counts the engine among those holding plans
-// (once: `counted` is the engine's own mark). Returns false when a plan could not be made.
-bool makePlans(int32_t gridSize, fftwf_complex* const* arrays, fftwf_plan* const* plans, int count, bool& counted)
+// Zeroed once here: a channel that no stage has written yet (displacement
+// while chop is off, the extra arrays) reads as zeros, not as whatever an
+// earlier grid left in the block.
+fftwf_complex* allocateComplex(int32_t gridSize)
 {
+    const size_t bytes = sizeof(fftwf_complex) * size_t(gridSize) * size_t(gridSize);
+    void* array = fftwf_malloc(bytes);
+    if (array != nullptr)
+        std::memset(array, 0, bytes);
+    return static_cast<fftwf_complex*>(array);
+}
+
+void freeComplex(fftwf_complex*& array)
+{
+    fftwf_free(array);
+    array = nullptr;
+}
+
+void destroyPlan(fftwf_plan& plan)
+{
+    if (plan != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(fftwMutex);
+        fftwf_destroy_plan(plan);
+    }
+    plan = nullptr;
+}
+
+// A complex work array and the in-place inverse plan that transforms it.
+struct TransformedArray
+{
+    fftwf_complex*& array;
+    fftwf_plan& plan;
+};
+
+// Allocates the arrays of a set in the order given, then applies the FFT
+// thread rule and makes their plans in `planOrder`, under the process-wide
+// lock, counting the engine among those holding plans (once: `counted` is the
+// engine's own mark). Returns false when an array or a plan could not be made;
+// what was made is then left for releaseTransformedArrays.
+template <size_t count>
+bool makeTransformedArrays(int32_t gridSize, const TransformedArray (&set)[count], const size_t (&planOrder)[count],
+                           bool& counted)
+{
+    bool allocated = true;
+    for (const TransformedArray& member : set)
+    {
+        member.array = allocateComplex(gridSize);
+        allocated = allocated && member.array != nullptr;
+    }
+    if (!allocated)
+        return false;
+
     std::lock_guard<std::mutex> lock(fftwMutex);
     if (!counted)
     {
@@ -89,34 +129,29 @@ bool makePlans(int32_t gridSize, fftwf_complex* const* arrays, fftwf_plan* const
         fftwf_plan_with_nthreads(processors);
     }
     bool made = true;
-    for (int k = 0; k < count; ++k)
+    for (size_t k : planOrder)
     {
-        *plans[k] = fftwf_plan_dft_2d(gridSize, gridSize, arrays[k], arrays[k], FFTW_BACKWARD,
-                                      FFTW_ESTIMATE);
-        made = made && *plans[k] != nullptr;
+        const TransformedArray& member = set[k];
+        member.plan = fftwf_plan_dft_2d(gridSize, gridSize, member.array, member.array, FFTW_BACKWARD,
+                                        FFTW_ESTIMATE);
+        made = made && member.plan != nullptr;
     }
     return made;
 }
 
-void destroyPlan(fftwf_plan& plan)
+// Destroys each plan before freeing its array, in the order given; arrays
+// that were never made are skipped, so a half-made set goes the same way.
+template <size_t count>
+void releaseTransformedArrays(const TransformedArray (&set)[count])
 {
-    if (plan != nullptr)
+    for (const TransformedArray& member : set)
     {
-        std::lock_guard<std::mutex> lock(fftwMutex);
-        fftwf_destroy_plan(plan);
+        if (member.array != nullptr)
+        {
+            destroyPlan(member.plan);
+            freeComplex(member.array);
+        }
     }
-    plan = nullptr;
-}
-
-fftwf_complex* allocateComplex(int32_t gridSize)
-{
-    return static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(gridSize) * size_t(gridSize)));
-}
-
-void freeComplex(fftwf_complex*& array)
-{
-    fftwf_free(array);
-    array = nullptr;
 }
 
 template <typename T>
@@ -199,7 +234,10 @@ void OceanCore::update(int32_t resolutionExponent, int32_t seed_, float oceanSca
     const int32_t newWindAlign = windAlignExponent(windAlign_);
     const float newDamp = minOf(damp_, one);
 
-    // Exact comparison: any change of the bits of a converted value counts.
+    // Exact float comparison, no tolerance. Float != treats +0 and -0 as equal
+    // (a zero input changing its sign rebuilds nothing) and NaN as unequal to
+    // everything (an input still NaN after its conversion rebuilds the spectrum
+    // on every update).
     if (newOceanScale != oceanScale || newOceanDepth != oceanDepth || surfaceTension_ != surfaceTension
         || newWindDir != windDir || newCutoff != cutoff || newVelocity != velocity
         || newWindAlign != windAlign || newDamp != damp || repeatTime_ != repeatTime)
@@ -271,9 +309,8 @@ void OceanCore::evaluate()
 
 void OceanCore::failAllocation(int32_t size)
 {
-    // Whatever part was allocated goes; the engine is left empty but usable.
-    surfaceArraysAllocated = true;
-    jacobianArraysAllocated = jacobianXX != nullptr || jacobianZZ != nullptr || jacobianXZ != nullptr;
+    // The sets that were whole go with releaseAll (a half-made one has already
+    // gone); the engine is left empty but usable.
     releaseAll();
     gridSize = 0;
     allocatedSize = 0;
@@ -320,38 +357,35 @@ bool OceanCore::allocateSurfaceArrays()
     real(omega);
     real(gaussianA);
     real(gaussianB);
-    if (!allocated)
-        return false;
 
-    heightField = allocateComplex(n);
-    displacementXField = allocateComplex(n);
-    displacementZField = allocateComplex(n);
-    if (heightField == nullptr || displacementXField == nullptr || displacementZField == nullptr)
+    const TransformedArray surface[] = {
+        {heightField, heightPlan}, {displacementXField, displacementXPlan}, {displacementZField, displacementZPlan}};
+    if (!allocated || !makeTransformedArrays(n, surface, {0, 1, 2}, holdsPlans))
+    {
+        // A half-made set: its complex arrays go now and the flag stays
+        // clear; the real arrays go with releaseAll, flag or not.
+        releaseSurfaceSet();
         return false;
-
-    fftwf_complex* arrays[] = {heightField, displacementXField, displacementZField};
-    fftwf_plan* plans[] = {&heightPlan, &displacementXPlan, &displacementZPlan};
-    if (!makePlans(n, arrays, plans, 3, holdsPlans))
-        return false;
-
+    }
     surfaceArraysAllocated = true;
     return true;
 }
 
 bool OceanCore::allocateJacobianArrays()
 {
-    const int32_t n = gridSize;
-    workingMemory += 24 * int64_t(n) * n;
-    jacobianArraysAllocated = true;
-    jacobianXX = allocateComplex(n);
-    jacobianZZ = allocateComplex(n);
-    jacobianXZ = allocateComplex(n);
-    if (jacobianXX == nullptr || jacobianZZ == nullptr || jacobianXZ == nullptr)
+    const int64_t bytes = 24 * int64_t(gridSize) * gridSize;
+    workingMemory += bytes;
+    // Made in field order; the determinant's plan before the smaller eigenvector's.
+    const TransformedArray jacobian[] = {
+        {jacobianXX, jacobianXXPlan}, {jacobianZZ, jacobianZZPlan}, {jacobianXZ, jacobianXZPlan}};
+    if (!makeTransformedArrays(gridSize, jacobian, {0, 2, 1}, holdsPlans))
+    {
+        releaseJacobianSet();
+        workingMemory -= bytes;
         return false;
-    // The determinant's plan is made before the smaller eigenvector's.
-    fftwf_complex* arrays[] = {jacobianXX, jacobianXZ, jacobianZZ};
-    fftwf_plan* plans[] = {&jacobianXXPlan, &jacobianXZPlan, &jacobianZZPlan};
-    return makePlans(n, arrays, plans, 3, holdsPlans);
+    }
+    jacobianArraysAllocated = true;
+    return true;
 }
 
 void OceanCore::allocateExtraArrays()
@@ -371,6 +405,20 @@ void OceanCore::allocateExtraArrays()
     extraArraysAllocated = true;
 }
 
+void OceanCore::releaseSurfaceSet()
+{
+    const TransformedArray surface[] = {
+        {displacementZField, displacementZPlan}, {displacementXField, displacementXPlan}, {heightField, heightPlan}};
+    releaseTransformedArrays(surface);
+}
+
+void OceanCore::releaseJacobianSet()
+{
+    const TransformedArray jacobian[] = {
+        {jacobianXX, jacobianXXPlan}, {jacobianZZ, jacobianZZPlan}, {jacobianXZ, jacobianXZPlan}};
+    releaseTransformedArrays(jacobian);
+}
+
 void OceanCore::releaseAll()
 {
     // Counted off at the size the arrays were made for (on a reallocation the
@@ -387,30 +435,11 @@ void OceanCore::releaseAll()
         }
         if (jacobianArraysAllocated)
         {
-            // A plan always goes before the array it works on.
-            fftwf_complex** arrays[] = {&jacobianXX, &jacobianZZ, &jacobianXZ};
-            fftwf_plan* plans[] = {&jacobianXXPlan, &jacobianZZPlan, &jacobianXZPlan};
-            for (int k = 0; k < 3; ++k)
-            {
-                if (*arrays[k] != nullptr)
-                {
-                    destroyPlan(*plans[k]);
-                    freeComplex(*arrays[k]);
-                }
-            }
+            releaseJacobianSet();
             jacobianArraysAllocated = false;
             workingMemory -= 24 * points;
         }
-        fftwf_complex** arrays[] = {&displacementZField, &displacementXField, &heightField};
-        fftwf_plan* plans[] = {&displacementZPlan, &displacementXPlan, &heightPlan};
-        for (int k = 0; k < 3; ++k)
-        {
-            if (*arrays[k] != nullptr)
-            {
-                destroyPlan(*plans[k]);
-                freeComplex(*arrays[k]);
-            }
-        }
+        releaseSurfaceSet();
         workingMemory -= 24 * points;
         surfaceArraysAllocated = false;
     }

@@ -39,7 +39,8 @@ public:
     /// Grid size N = 2^(|resolutionExponent| + 4), at most 2^15. Patch size and
     /// depth in metres, velocity in m/s (all at least 1e-6), windDir in degrees,
     /// cutoff, waveHeight and chopAmount in hundredths, time and repeatTime in
-    /// seconds. Inputs that did not change reuse the cached draws and spectrum.
+    /// seconds (a repeatTime of 0 freezes the surface). Inputs that did not
+    /// change reuse the cached draws and spectrum.
     void update(int32_t resolutionExponent, int32_t seed, float oceanScale, float oceanDepth,
                 float surfaceTension, float velocity, float cutoff, float windDir,
                 int32_t windAlign, float damp, float waveSpeed, float waveHeight,
@@ -53,7 +54,8 @@ public:
     const char* statusText() const { return status; }
 
     /// Copies one channel of the whole grid, row-major: destination[i*N + j] is
-    /// grid point (i, j). The caller owns N*N floats. Unknown or absent channels give zeros.
+    /// grid point (i, j). The caller owns N*N floats. Unknown or absent channels, and
+    /// channels that no update has computed since the arrays were made, give zeros.
     void copyChannel(float* destination, int32_t channel) const;
     /// Bicubic (Catmull-Rom) value of a channel at texture coordinate (u, v):
     /// u selects the row, v the mirrored column, both with period 1. Safe to call
@@ -85,6 +87,8 @@ private:
     bool allocateSurfaceArrays();
     bool allocateJacobianArrays();
     void freeRealArrays();
+    void releaseSurfaceSet();  // the three surface arrays and plans, whole or half-made
+    void releaseJacobianSet(); // the three Jacobian arrays and plans, whole or half-made
     void releaseAll();
     void failAllocation(int32_t size);
 

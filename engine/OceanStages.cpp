@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "PowerBySquaring.h"
 #include "RandomVariates.h"
 #include "functionLib.h"
 
@@ -26,21 +27,6 @@ int32_t truncateSaturated(float value)
     if (value <= -2147483648.0f)
         return std::numeric_limits<int32_t>::min();
     return int32_t(value);
-}
-
-// Integer power by repeated squaring, in single precision.
-float powerBySquaring(float base, int32_t exponent)
-{
-    float result = 1.0f;
-    uint32_t e = uint32_t(exponent);
-    while (e != 0)
-    {
-        if (e & 1u)
-            result = result * base;
-        base = base * base;
-        e >>= 1;
-    }
-    return result;
 }
 
 // +1 where i + j is even, -1 where it is odd: the inverse transform of a
@@ -109,6 +95,9 @@ void OceanCore::buildSpectrum()
     const float cw = std::cos(windDir);
     const float sw = std::sin(windDir);
     const float omega0 = twoPi / repeatTime;
+    // A repeat time of 0 (or one so small that the loop frequency overflows)
+    // exceeds every wave frequency: every omega is 0 and the surface stands still.
+    const bool frozen = std::isinf(omega0);
     const bool dampOn = damp > 0.0f;
     const int64_t points = int64_t(gridSize) * gridSize;
 
@@ -127,7 +116,7 @@ void OceanCore::buildSpectrum()
         // Phillips spectrum with a directional factor |k.w|^windAlign and a
         // small-wave cutoff.
         float P = std::exp(-1.0f / (L2 * k2));
-        P = P * powerBySquaring(c, windAlign);
+        P = P * powerBySquaring(c, uint32_t(windAlign));
         P = P / (k2 * k2);
         float A = std::sqrt(P * std::exp(-k2 * cutoff));
         if (dampOn && c < 0.0f)
@@ -139,7 +128,7 @@ void OceanCore::buildSpectrum()
         w = w * (1.0f + k2 * surfaceTension * surfaceTension);
         w = std::sqrt(w);
         // Whole multiples of the loop frequency make the surface repeat.
-        w = float(truncateSaturated(w / omega0)) * omega0;
+        w = frozen ? 0.0f : float(truncateSaturated(w / omega0)) * omega0;
         omega[p] = w;
 
         h0Real[p] = 0.70710677f * gaussianA[p] * A;

@@ -4,11 +4,14 @@
 
 #include "RandomVariates.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "PowerBySquaring.h"
 
 namespace
 {
@@ -142,8 +145,9 @@ int32_t RandomVariates::hypergeometricByInversion(int32_t n, int32_t m, int32_t 
     const double np = double(n) + 1.0; // n + 1 as a double
     const double mp = double(m) + 1.0; // m + 1 as a double
 
-    if (hypSampleSize != n || hypMarked != m || hypTotal != N)
+    if (hypSetUp != SetUp::inversion || hypSampleSize != n || hypMarked != m || hypTotal != N)
     {
+        hypSetUp = SetUp::inversion;
         hypSampleSize = n;
         hypMarked = m;
         hypTotal = N;
@@ -202,8 +206,9 @@ int32_t RandomVariates::hypergeometricByInversion(int32_t n, int32_t m, int32_t 
 int32_t RandomVariates::hypergeometricByRatio(int32_t n, int32_t m, int32_t N)
 {
     const int32_t L = N - m - n;
-    if (hypSampleSize != n || hypMarked != m || hypTotal != N)
+    if (hypSetUp != SetUp::ratio || hypSampleSize != n || hypMarked != m || hypTotal != N)
     {
+        hypSetUp = SetUp::ratio;
         hypSampleSize = n;
         hypMarked = m;
         hypTotal = N;
@@ -266,6 +271,8 @@ void RandomVariates::multiHypergeometric(int32_t* destination, const int32_t* so
 
 int32_t RandomVariates::poisson(double mean)
 {
+    if (std::isnan(mean))
+        onFatalError("Parameter out of range in poisson function");
     if (mean >= 17.0)
     {
         if (mean > 2e9)
@@ -297,8 +304,9 @@ int32_t RandomVariates::poissonSmallMean(double mean)
 int32_t RandomVariates::poissonByInversion(double mean)
 {
     constexpr int32_t bound = 130;
-    if (poissonMean != mean)
+    if (poissonSetUp != SetUp::inversion || poissonMean != mean)
     {
+        poissonSetUp = SetUp::inversion;
         poissonMean = mean;
         poissonBase = std::exp(-mean);
     }
@@ -321,8 +329,9 @@ int32_t RandomVariates::poissonByInversion(double mean)
 
 int32_t RandomVariates::poissonByRatio(double mean)
 {
-    if (poissonMean != mean)
+    if (poissonSetUp != SetUp::ratio || poissonMean != mean)
     {
+        poissonSetUp = SetUp::ratio;
         poissonMean = mean;
         poissonCentre = mean + 0.5;
         const int32_t mode = int32_t(mean);
@@ -365,19 +374,14 @@ int32_t RandomVariates::binomial(int32_t n, double p)
     else if (np >= 1e-6)
         x = binomialByInversion(n, p);
     else
-        x = poissonSmallMean(np);
+        x = std::min(poissonSmallMean(np), n); // the small-mean method can give 2, even for one trial
     return reflected ? n - x : x;
 }
 
 int32_t RandomVariates::binomialByInversion(int32_t n, double p)
 {
-    double f0 = 1.0, b = 1.0 - p;
-    for (int32_t e = n; e != 0; e >>= 1)
-    {
-        if (e & 1)
-            f0 *= b;
-        b *= b;
-    }
+    // (1 - p)^n, the probability of no success.
+    const double f0 = powerBySquaring(1.0 - p, uint32_t(n));
     const double mu = (double(n) + 1.0) * p;
     int32_t bound = int32_t(mu + 11.0 * (std::sqrt(mu) + 1.0));
     if (bound > n)
@@ -500,7 +504,9 @@ void RandomVariates::multinomial(int32_t* destination, const int32_t* weights, i
 
 double RandomVariates::NormalTrunc(double mean, double deviation, double limit)
 {
-    if (!(limit >= deviation))
+    // A negative limit, or a zero one with a nonzero deviation, admits no
+    // deviate: refused like a limit below the deviation instead of looping forever.
+    if (!(limit >= deviation) || limit < 0.0 || (limit == 0.0 && deviation != 0.0))
         onFatalError("limit out of range in NormalTrunc function");
     double x;
     do

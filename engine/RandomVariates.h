@@ -59,6 +59,16 @@ private:
     double cachedNormal;
     int32_t cachedNormalValid = 0;
 
+    // The two methods of a distribution keep different set-ups under the same
+    // parameters; a set-up is reused only by the method that made it.
+    enum class SetUp : int32_t
+    {
+        none,
+        inversion,
+        ratio,
+    };
+
+    SetUp hypSetUp = SetUp::none;
     int32_t hypSampleSize = -1;
     int32_t hypMarked = -1;
     int32_t hypTotal = -1;
@@ -69,6 +79,7 @@ private:
     double hypHatWidth;
     double hypModeWeight;
 
+    SetUp poissonSetUp = SetUp::none;
     double poissonMean = -1.0;
     double poissonBase;
     double poissonCentre;

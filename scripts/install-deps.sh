@@ -8,6 +8,7 @@ packages=(
   libfftw3-dev
   libopenexr-dev libimath-dev zlib1g-dev openexr
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libomp-dev
 )
 
 missing=()

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Alignment rule for alignedAlloc: (alignment & (alignment-1)) == 0
-
-/// Uninitialised block of `size` bytes aligned to `alignment` (a power of two);
-/// null when the platform cannot supply it. Release only with alignedFree.
-/// The size is a full-width byte count, so arrays of 2^30 points and more are sized right.
+/// Uninitialised block of `size` bytes aligned to `alignment`. Alignment rule:
+/// (alignment & (alignment-1)) == 0 with alignment above 0, a power of two; any
+/// other alignment gives null, as does a platform that cannot supply the block.
+/// Release only with alignedFree. The size is a full-width byte count, so
+/// arrays of 2^30 points and more are sized right.
 inline void* alignedAlloc(size_t size, uint32_t alignment)
 {
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        return nullptr;
     // aligned_alloc wants a size that is a multiple of the alignment.
     const size_t rounded = (size + alignment - 1) & ~(size_t(alignment) - 1);
     if (rounded < size)

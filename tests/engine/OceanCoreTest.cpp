@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <omp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -100,6 +104,12 @@ TEST(FunctionLib, HelpersFollowTheirContracts)
     void* block = alignedAlloc(100, 16);
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(isAligned(block, 16));
+    alignedFree(block);
+    for (uint32_t alignment : {0u, 3u, 24u, 0x80000001u})
+        EXPECT_EQ(alignedAlloc(64, alignment), nullptr) << alignment;
+    block = alignedAlloc(64, 64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(isAligned(block, 64));
     alignedFree(block);
 }
 
@@ -329,6 +339,17 @@ TEST(OceanCore, HeightFieldRepeatsAfterTheRepeatTime)
     in.time = 99.0f;
     apply(engine, in);
     EXPECT_TRUE(sameBits(frozen, channel(engine, OceanChannel::height)));
+
+    // A repeat time of 0 (either sign) is the limit of that: the same frozen
+    // surface, not 0 times an infinite loop frequency.
+    for (float zero : {0.0f, -0.0f})
+    {
+        in.repeatTime = zero;
+        in.time = 41.0f;
+        apply(engine, in);
+        EXPECT_EQ(Access::omegaAt(engine, 0), 0.0f);
+        EXPECT_TRUE(sameBits(frozen, channel(engine, OceanChannel::height))) << zero;
+    }
 }
 
 TEST(OceanCore, ResultsDoNotDependOnThreadsOrUpdateHistory)
@@ -349,12 +370,17 @@ TEST(OceanCore, ResultsDoNotDependOnThreadsOrUpdateHistory)
     apply(direct, in);
     const std::vector<float> reference = allChannels(direct);
 
+    // Teams of fixed sizes, whatever the machine's core count: one thread,
+    // and sizes that split the 64 rows and 4096 points unevenly.
     const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    OceanCore single;
-    apply(single, in);
-    omp_set_num_threads(threads);
-    EXPECT_TRUE(sameBits(reference, allChannels(single)));
+    for (int team : {1, 3, 7})
+    {
+        omp_set_num_threads(team);
+        OceanCore other;
+        apply(other, in);
+        omp_set_num_threads(threads);
+        EXPECT_TRUE(sameBits(reference, allChannels(other))) << team << " threads";
+    }
 
     // Another history: other seed, size and spectrum first.
     OceanCore wandering;
@@ -468,6 +494,29 @@ TEST(OceanCore, FoamWithoutDisplacementUsesTheCoordinateAxes)
         EXPECT_EQ(channel(engine, e.channel), std::vector<float>(64 * 64, e.value)) << e.channel;
 }
 
+TEST(OceanCore, ChannelsNoStageWroteReadAsZeros)
+{
+    // Blocks freed by an earlier grid come back for the next one, still
+    // holding that grid's displacement.
+    OceanCore engine;
+    Inputs in;
+    in.doFoam = true;
+    apply(engine, in);
+    in.resolutionExponent = 1;
+    apply(engine, in);
+    in.resolutionExponent = 2;
+    in.chopAmount = 0.0f;
+    apply(engine, in);
+    ASSERT_FALSE(engine.hasDisplacement());
+    engine.allocateExtraArrays();
+    for (int32_t c : {OceanChannel::displacementX, OceanChannel::displacementZ, OceanChannel::extraOneReal,
+                      OceanChannel::extraOneImag, OceanChannel::extraTwoReal})
+    {
+        EXPECT_EQ(channel(engine, c), std::vector<float>(64 * 64, 0.0f)) << c;
+        EXPECT_EQ(engine.sample(0.3f, 0.7f, c), 0.0f) << c;
+    }
+}
+
 TEST(OceanCore, HeightScalesWithWaveHeightAndVanishesAtZero)
 {
     OceanCore engine;
@@ -510,6 +559,82 @@ TEST(OceanCore, OversizedOrFailedGridLeavesAnEmptyUsableEngine)
     OceanCore fresh;
     apply(fresh, in);
     EXPECT_TRUE(sameBits(channel(engine, 0), channel(fresh, 0)));
+}
+
+// Bytes of address space the process holds, and bytes it has from malloc.
+size_t addressSpace()
+{
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr)
+    {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+size_t allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(OceanCoreDeathTest, HalfMadeArraysAreReleasedAndTheEngineRecovers)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any limit set here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any limit set here";
+#endif
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child: an address-space limit makes the N = 1024 arrays (4 MB each
+    // real, 8 MB each complex) run out part way through a set.
+    auto run = []() {
+        // Every array its own mapping, returned on release, so the limit
+        // counts exactly the arrays held.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        Inputs small;
+        small.doFoam = true;
+        Inputs large = small;
+        large.resolutionExponent = 6;
+        OceanCore engine, reference;
+        apply(reference, small);
+        // Threads, the FFT library's state and the allocator's arenas first.
+        apply(engine, large);
+        apply(engine, small);
+        const size_t base = addressSpace();
+        const size_t held = allocatedBytes();
+        auto limit = [](rlim_t bytes) {
+            rlimit l{};
+            getrlimit(RLIMIT_AS, &l);
+            l.rlim_cur = bytes;
+            return setrlimit(RLIMIT_AS, &l) == 0;
+        };
+        const std::string failed =
+            "[Kelvane Core] Could not allocate memory for ocean data structures for resolution 1024x1024";
+        bool ok = true;
+        // 20 MB room: the surface set stops among its eleven real arrays (44 MB);
+        // 56 MB: at its second complex array; 80 MB: the surface set (68 MB) is
+        // made and the Jacobian set stops at its second array.
+        for (size_t megabytes : {20, 56, 80})
+        {
+            ok = ok && limit(rlim_t(base + (megabytes << 20)));
+            apply(engine, large);
+            ok = ok && engine.resolution() == 0 && engine.statusText() == failed;
+            // Whatever was made of the set is gone again.
+            ok = ok && allocatedBytes() < held + (size_t(1) << 20);
+        }
+        ok = ok && limit(RLIM_INFINITY);
+        apply(engine, small);
+        ok = ok && sameBits(channel(engine, OceanChannel::foam), channel(reference, OceanChannel::foam));
+        std::fprintf(stderr, ok ? "recovered\n" : "not recovered\n");
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "recovered");
 }
 
 TEST(OceanCore, ExtremeInputsStayDefined)

@@ -27,6 +27,8 @@
 struct SfmtGeneratorTestAccess
 {
     static uint32_t readIndex(const SfmtGenerator& g) { return g.readIndex; }
+    static uint32_t* state(SfmtGenerator& g) { return g.state; }
+    static uint32_t carry(const SfmtGenerator& g) { return g.carryWords[4]; }
 };
 
 struct RandomVariatesTestAccess
@@ -645,15 +647,23 @@ TEST(Binomial, MethodPathsAndThresholds)
 TEST(Binomial, DrawOrderMatchesTheModel)
 {
     const std::pair<int, double> inv[] = {{1, 0.5}, {10, 0.1}, {69, 0.5}, {1000000, 2e-5}, {3, 1e-6}};
-    for (auto [n, p] : inv)
+    for (const auto& trials : inv)
+    {
+        const int n = trials.first;
+        const double p = trials.second;
         expectSameDraws(31, 3000, [=](RandomVariates& r) { return r.binomialByInversion(n, p); },
                         [=](SfmtGenerator& g) { return binomialInversionModel(g, n, p); },
                         "inversion " + std::to_string(n) + " " + std::to_string(p));
+    }
     const std::pair<int, double> rat[] = {{70, 0.5}, {100, 0.4}, {40, 1 - 0.9}, {100000000, 0.01}};
-    for (auto [n, p] : rat)
+    for (const auto& trials : rat)
+    {
+        const int n = trials.first;
+        const double p = trials.second;
         expectSameDraws(32, 3000, [=](RandomVariates& r) { return r.binomialByRatio(n, p); },
                         [=](SfmtGenerator& g) { return binomialRatioModel(g, n, p); },
                         "ratio " + std::to_string(n) + " " + std::to_string(p));
+    }
 }
 
 TEST(Binomial, SetUpFields)
@@ -670,6 +680,41 @@ TEST(Binomial, SetUpFields)
     EXPECT_EQ(Rv::binomialTrials(r), 40);
     EXPECT_EQ(Rv::binomialP(r), 1 - 0.9);
     EXPECT_EQ(Rv::binomialBound(r), int(4.5 + 6 * (std::sqrt(s1 * (4 * 0.9 + 0.5)) + s2)));
+}
+
+// Makes the generator's next `count` uniforms exactly 0: each uniform adds a
+// carry term that does not depend on the state words, so the two words it
+// reads are set to that term's negative.
+void nextUniformsZero(SfmtGenerator& g, int count)
+{
+    SfmtGenerator ahead = g;
+    uint32_t* state = SfmtGeneratorTestAccess::state(g);
+    const uint32_t first = SfmtGeneratorTestAccess::readIndex(g);
+    ASSERT_LE(first + 2 * uint32_t(count), uint32_t(SfmtGenerator::stateWords) - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t k = ahead.carryStep();
+        const uint32_t c = SfmtGeneratorTestAccess::carry(ahead);
+        const uint64_t term = (uint64_t(k) << 32) + ((c << 16) | (c >> 16));
+        const uint64_t words = 0 - term;
+        state[first + 2 * i] = uint32_t(words);
+        state[first + 2 * i + 1] = uint32_t(words >> 32);
+    }
+}
+
+TEST(Binomial, TinyMeanNeverExceedsTheTrials)
+{
+    // Two zero uniforms take the small-mean method to its largest value, 2.
+    RandomVariates probe(5);
+    nextUniformsZero(Rv::generator(probe), 2);
+    ASSERT_EQ(probe.poissonSmallMean(5e-7), 2);
+
+    RandomVariates one(5);
+    nextUniformsZero(Rv::generator(one), 2);
+    EXPECT_EQ(one.binomial(1, 5e-7), 1);
+    RandomVariates two(5);
+    nextUniformsZero(Rv::generator(two), 2);
+    EXPECT_EQ(two.binomial(2, 2.5e-7), 2);
 }
 
 TEST(Binomial, EdgeCasesDrawNothing)
@@ -824,6 +869,44 @@ TEST(Caches, AnyCallSequenceEqualsFreshSetUps)
         ASSERT_EQ(a, call(fresh)) << "call " << i;
     }
     EXPECT_EQ(words(cached), words(fresh));
+}
+
+TEST(Caches, EachMethodKeepsItsOwnSetUp)
+{
+    // One call sets a distribution up for its method; the other method under
+    // the same parameters must still draw as after a fresh set-up.
+    using Call = std::function<int(RandomVariates&)>;
+    const struct
+    {
+        const char* what;
+        Call first, then;
+    } sequences[] = {
+        {"poisson(5) then poissonByRatio(5)", [](RandomVariates& r) { return r.poisson(5.0); },
+         [](RandomVariates& r) { return r.poissonByRatio(5.0); }},
+        {"poissonByRatio(5) then poisson(5)", [](RandomVariates& r) { return r.poissonByRatio(5.0); },
+         [](RandomVariates& r) { return r.poisson(5.0); }},
+        {"poisson(20) then poissonByInversion(20)", [](RandomVariates& r) { return r.poisson(20.0); },
+         [](RandomVariates& r) { return r.poissonByInversion(20.0); }},
+        {"hypergeometric then by ratio", [](RandomVariates& r) { return r.hypergeometric(30, 200, 600); },
+         [](RandomVariates& r) { return r.hypergeometricByRatio(30, 200, 600); }},
+        {"hypergeometric then by inversion", [](RandomVariates& r) { return r.hypergeometric(400, 1000, 2000); },
+         [](RandomVariates& r) { return r.hypergeometricByInversion(400, 1000, 2000); }},
+        {"by inversion then hypergeometric",
+         [](RandomVariates& r) { return r.hypergeometricByInversion(400, 1000, 2000); },
+         [](RandomVariates& r) { return r.hypergeometric(400, 1000, 2000); }},
+    };
+    for (const auto& sequence : sequences)
+    {
+        RandomVariates cached(78), fresh(78);
+        ASSERT_EQ(sequence.first(cached), sequence.first(fresh)) << sequence.what;
+        for (int i = 0; i < 200; ++i)
+        {
+            const int a = sequence.then(cached);
+            Rv::forgetCaches(fresh);
+            ASSERT_EQ(a, sequence.then(fresh)) << sequence.what << ", draw " << i;
+        }
+        EXPECT_EQ(words(cached), words(fresh)) << sequence.what;
+    }
 }
 
 // ================================================================ multivariate
@@ -1103,6 +1186,7 @@ TEST_F(RandomDistributionsDeathTest, Messages)
     EXPECT_EXIT(r.poisson(2.0000001e9), ExitedWithCode(1), "^Parameter too big in poisson function\n$");
     EXPECT_EXIT(r.poisson(-1.0), ExitedWithCode(1), "^Parameter negative in poisson function\n$");
     EXPECT_EXIT(r.poisson(-1e-300), ExitedWithCode(1), "^Parameter negative in poisson function\n$");
+    EXPECT_EXIT(r.poisson(nan), ExitedWithCode(1), "^Parameter out of range in poisson function\n$");
 
     const char* bin = "^Parameter out of range in binomial function\n$";
     EXPECT_EXIT(r.binomial(-1, 0.3), ExitedWithCode(1), bin);
@@ -1125,6 +1209,9 @@ TEST_F(RandomDistributionsDeathTest, Messages)
     const char* nt = "^limit out of range in NormalTrunc function\n$";
     EXPECT_EXIT(r.NormalTrunc(0, 2, 1.9), ExitedWithCode(1), nt);
     EXPECT_EXIT(r.NormalTrunc(0, 2, nan), ExitedWithCode(1), nt);
+    // Limits that no deviate can meet.
+    EXPECT_EXIT(r.NormalTrunc(0, -2, -1), ExitedWithCode(1), nt);
+    EXPECT_EXIT(r.NormalTrunc(0, -1, 0), ExitedWithCode(1), nt);
 
     const char* be = "^Parameter out of range in Bernoulli function\n$";
     EXPECT_EXIT(r.bernoulli(-0.1), ExitedWithCode(1), be);
