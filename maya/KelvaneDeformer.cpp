@@ -53,7 +53,9 @@ MDataHandle KelvaneDeformer::copyInputGeometry(const MPlug& plug, MDataBlock& bl
 {
     // Output element i is rebuilt from input element i, so displacements never accumulate.
     const unsigned int index = plug.logicalIndex();
-    MPlug inputPlug(thisMObject(), input);
+    // Named objects: the host's constructors may take them by non-const reference.
+    MObject node = thisMObject();
+    MPlug inputPlug(node, input);
     inputPlug.selectAncestorLogicalIndex(index, input);
     MDataHandle inputGeometry = block.inputValue(inputPlug).child(inputGeom);
     MDataHandle output = block.outputValue(plug);
@@ -74,7 +76,7 @@ bool KelvaneDeformer::readUVSet(MFnMesh& mesh, MDataBlock& block)
             return true;
         }
     }
-    MGlobal::displayError("[Kelvane] uvset '" + name + "' not found on mesh");
+    MGlobal::displayError(MString("[Kelvane] uvset '") + name + "' not found on mesh");
     return false;
 }
 
@@ -88,7 +90,8 @@ MStatus KelvaneDeformer::compute(const MPlug& plug, MDataBlock& block)
     }
 
     MDataHandle output = copyInputGeometry(plug, block);
-    MFnMesh mesh(output.asMesh(), &status);
+    MObject meshData = output.asMesh();
+    MFnMesh mesh(meshData, &status);
     if (!readUVSet(mesh, block))
         return MStatus::kNotFound;
 
@@ -142,7 +145,7 @@ MStatus KelvaneDeformer::compute(const MPlug& plug, MDataBlock& block)
         colors.invertFoam = invertFoamValue;
     }
     if (displaceVertices(*ocean, uArray, vArray, transform, points, colors) > 0)
-        MGlobal::displayError("[Kelvane] uvset '" + block.inputValue(uvMap).asString() +
+        MGlobal::displayError(MString("[Kelvane] uvset '") + block.inputValue(uvMap).asString() +
                               "' has fewer UVs than the mesh has vertices");
 
     if (doFoamValue)

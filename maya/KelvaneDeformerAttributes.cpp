@@ -1,5 +1,6 @@
 // The node type's static data and its 22 attributes.
 
+#include <maya/MFnAttribute.h>
 #include <maya/MFnData.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
@@ -11,6 +12,7 @@
 #include <maya/MPxDeformerNode.h>
 #include <maya/MPxNode.h>
 #include <maya/MStatus.h>
+#include <maya/MString.h>
 #include <maya/MTypeId.h>
 
 #include "KelvaneDeformer.h"
@@ -78,8 +80,10 @@ void addNumeric(MObject& handle, const char* longName, const char* shortName, MF
 void addString(MObject& handle, const char* longName, const char* defaultText)
 {
     MFnStringData text;
+    // A named object, whether the host takes the default data by value or by reference.
+    MObject defaultData = text.create(defaultText);
     MFnTypedAttribute attribute;
-    handle = attribute.create(longName, longName, MFnData::kString, text.create(defaultText));
+    handle = attribute.create(longName, longName, MFnData::kString, defaultData);
     attribute.setWritable(true);
     MPxNode::addAttribute(handle);
     MPxNode::attributeAffects(handle, MPxDeformerNode::outputGeom);

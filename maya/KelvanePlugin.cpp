@@ -6,6 +6,8 @@
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
 #include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MTypeId.h>
 #include <maya/MTypes.h>
 
 #include "KelvaneDeformer.h"

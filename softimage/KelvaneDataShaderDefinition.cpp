@@ -4,9 +4,15 @@
 
 #include <sicppsdk.h>
 #include <xsi_decl.h>
+#include <xsi_factory.h>
 #include <xsi_matrix4f.h>
 #include <xsi_metashaderrendererdef.h>
+#include <xsi_ref.h>
+#include <xsi_shaderdef.h>
+#include <xsi_shaderparamdef.h>
+#include <xsi_shaderparamdefcontainer.h>
 #include <xsi_shaderparamdefoptions.h>
+#include <xsi_status.h>
 #include <xsi_string.h>
 #include <xsi_value.h>
 

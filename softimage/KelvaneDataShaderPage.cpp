@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include <xsi_decl.h>
+#include <xsi_ppgitem.h>
+#include <xsi_ppglayout.h>
 #include <xsi_string.h>
 
 using namespace XSI;

@@ -5,9 +5,14 @@
 #include <xsi_context.h>
 #include <xsi_decl.h>
 #include <xsi_factory.h>
+#include <xsi_pluginitem.h>
+#include <xsi_pluginregistrar.h>
 #include <xsi_ppglayout.h>
+#include <xsi_ref.h>
 #include <xsi_shaderdef.h>
 #include <xsi_shaderparamdefcontainer.h>
+#include <xsi_siobject.h>
+#include <xsi_status.h>
 #include <xsi_string.h>
 #include <xsi_value.h>
 
@@ -46,7 +51,9 @@ SICALLBACK KelvaneDataShader_KelvaneDataShader_1_0_Define(CRef& context)
 {
     Application application;
     Context define(context);
-    const CRef definitionRef = define.GetAttribute(L"Definition");
+    // Made by its constructor: converting by assignment would be ambiguous if the
+    // reference can also be constructed from a value.
+    const CRef definitionRef(define.GetAttribute(L"Definition"));
     ShaderDef definition(definitionRef);
 
     definition.AddShaderFamily(siShaderFamilyTexture, true);
