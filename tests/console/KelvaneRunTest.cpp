@@ -66,9 +66,12 @@ protected:
     }
 
     // Starts Kelvane in the work folder with a fixed OpenMP team, the same on
-    // every machine; a limit stands in for a full disk (RLIMIT_FSIZE) or a
-    // machine short of memory (RLIMIT_AS, RLIMIT_DATA).
-    pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {})
+    // every machine; a limit stands in for a full disk (RLIMIT_FSIZE, as
+    // "ulimit -f" sets it) or a machine short of memory (RLIMIT_AS, RLIMIT_DATA).
+    // Signals start as a shell leaves them: default, or SIGINT and SIGTERM
+    // ignored, as for a script's background job.
+    pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {},
+                bool interruptionsIgnored = false)
     {
         const std::string outPath = root + "/stdout", errPath = root + "/stderr";
         std::vector<char*> argv;
@@ -94,11 +97,12 @@ protected:
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || chdir(work.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
+            signal(SIGXFSZ, SIG_DFL);
+            signal(SIGINT, interruptionsIgnored ? SIG_IGN : SIG_DFL);
+            signal(SIGTERM, interruptionsIgnored ? SIG_IGN : SIG_DFL);
             if (limit.resource >= 0)
             {
                 struct rlimit bytes = {limit.bytes, limit.bytes};
-                if (limit.resource == RLIMIT_FSIZE)
-                    signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
                 setrlimit(limit.resource, &bytes);
             }
             execve(argv[0], argv.data(), envp.data());
