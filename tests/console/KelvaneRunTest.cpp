@@ -134,6 +134,25 @@ protected:
         return finish(start(arguments, limit));
     }
 
+    // Waits, up to two minutes, until a started run is writing a partial map
+    // (a ".kelvane-" file with data in it); false when none appeared.
+    bool waitForPartialMap() const
+    {
+        for (int wait = 0; wait < 120000; ++wait)
+        {
+            for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            {
+                // The partial file may go at any moment: then it is not being written.
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(entry.path(), gone);
+                if (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0)
+                    return true;
+            }
+            usleep(1000);
+        }
+        return false;
+    }
+
     std::vector<std::string> filesLeft(const std::string& folder = "") const
     {
         std::vector<std::string> names;
@@ -461,19 +480,7 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
         fs::create_directories(work);
         // A 1024 x 1024 map takes a good part of a second to compress and write.
         const pid_t child = start({"--resolution=1024", "--endframe=3", "--outputfolder=."});
-        bool writing = false;
-        for (int wait = 0; wait < 120000 && !writing; ++wait)
-        {
-            for (const fs::directory_entry& entry : fs::directory_iterator(work))
-            {
-                // The partial file may go at any moment: then it is not being written.
-                std::error_code gone;
-                const std::uintmax_t size = fs::file_size(entry.path(), gone);
-                writing = writing || (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0);
-            }
-            if (!writing)
-                usleep(1000);
-        }
+        const bool writing = waitForPartialMap();
         EXPECT_TRUE(writing) << "no partial map appeared";
         kill(child, writing ? signalNumber : SIGKILL);
         RunResult r = finish(child);
@@ -489,6 +496,26 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
             EXPECT_TRUE(hasMapHeader(readMap(work + "/" + name), 1024, 1024)) << name;
         }
     }
+}
+
+TEST_F(KelvaneRun, InterruptionsIgnoredAtStartStayIgnored)
+{
+    // As for a background job of a script, or after trap '' INT TERM: the run
+    // was meant to go on, and it does.
+    const bool interruptionsIgnored = true;
+    const pid_t child = start({"--resolution=1024", "--outputfolder=."}, {}, interruptionsIgnored);
+    const bool writing = waitForPartialMap();
+    EXPECT_TRUE(writing) << "no partial map appeared";
+    if (writing)
+    {
+        kill(child, SIGINT);
+        kill(child, SIGTERM);
+    }
+    RunResult r = finish(child);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
+    ASSERT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+    EXPECT_TRUE(hasMapHeader(readMap(work + "/KelvaneData.0001.exr"), 1024, 1024));
 }
 
 TEST_F(KelvaneRun, ReadmeShowsTheUsageTextAsPrinted)
