@@ -25,8 +25,16 @@ void recordInterruptions()
     // Interrupted system calls resume: the writer notices the record between
     // its writes, not through failing calls.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    const int interruptions[] = {SIGINT, SIGTERM};
+    for (const int signal : interruptions)
+    {
+        // A signal ignored from the start (a background job of a script,
+        // trap '' INT) was meant not to stop the run: it stays ignored.
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 int interruption()

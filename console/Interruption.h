@@ -3,7 +3,8 @@
 // the frame loop and the map writer look at the record, remove what they were
 // writing and stop.
 
-/// Makes SIGINT and SIGTERM set the record instead of ending the process; call once, from main.
+/// Makes SIGINT and SIGTERM set the record instead of ending the process; one ignored when the program starts
+/// stays ignored. Call once, from main.
 void recordInterruptions();
 
 /// The signal that interrupted the run (SIGINT or SIGTERM), 0 while none came; safe from any thread.

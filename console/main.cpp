@@ -117,6 +117,10 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     recordInterruptions();
+    // Beyond the file-size limit ("ulimit -f") a write then fails with EFBIG,
+    // which the writer reports and cleans up after, instead of SIGXFSZ ending
+    // the process with its partial map left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Compression and writing stay on the calling thread.
     Imf::setGlobalThreadCount(0);
     try

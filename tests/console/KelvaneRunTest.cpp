@@ -66,9 +66,12 @@ protected:
     }
 
     // Starts Kelvane in the work folder with a fixed OpenMP team, the same on
-    // every machine; a limit stands in for a full disk (RLIMIT_FSIZE) or a
-    // machine short of memory (RLIMIT_AS, RLIMIT_DATA).
-    pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {})
+    // every machine; a limit stands in for a full disk (RLIMIT_FSIZE, as
+    // "ulimit -f" sets it) or a machine short of memory (RLIMIT_AS, RLIMIT_DATA).
+    // Signals start as a shell leaves them: default, or SIGINT and SIGTERM
+    // ignored, as for a script's background job.
+    pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {},
+                bool interruptionsIgnored = false)
     {
         const std::string outPath = root + "/stdout", errPath = root + "/stderr";
         std::vector<char*> argv;
@@ -94,11 +97,12 @@ protected:
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || chdir(work.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
+            signal(SIGXFSZ, SIG_DFL);
+            signal(SIGINT, interruptionsIgnored ? SIG_IGN : SIG_DFL);
+            signal(SIGTERM, interruptionsIgnored ? SIG_IGN : SIG_DFL);
             if (limit.resource >= 0)
             {
                 struct rlimit bytes = {limit.bytes, limit.bytes};
-                if (limit.resource == RLIMIT_FSIZE)
-                    signal(SIGXFSZ, SIG_IGN); // writes fail with EFBIG instead
                 setrlimit(limit.resource, &bytes);
             }
             execve(argv[0], argv.data(), envp.data());
@@ -128,6 +132,25 @@ protected:
     RunResult run(const std::vector<std::string>& arguments, ResourceLimit limit = {})
     {
         return finish(start(arguments, limit));
+    }
+
+    // Waits, up to two minutes, until a started run is writing a partial map
+    // (a ".kelvane-" file with data in it); false when none appeared.
+    bool waitForPartialMap() const
+    {
+        for (int wait = 0; wait < 120000; ++wait)
+        {
+            for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            {
+                // The partial file may go at any moment: then it is not being written.
+                std::error_code gone;
+                const std::uintmax_t size = fs::file_size(entry.path(), gone);
+                if (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0)
+                    return true;
+            }
+            usleep(1000);
+        }
+        return false;
     }
 
     std::vector<std::string> filesLeft(const std::string& folder = "") const
@@ -457,19 +480,7 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
         fs::create_directories(work);
         // A 1024 x 1024 map takes a good part of a second to compress and write.
         const pid_t child = start({"--resolution=1024", "--endframe=3", "--outputfolder=."});
-        bool writing = false;
-        for (int wait = 0; wait < 120000 && !writing; ++wait)
-        {
-            for (const fs::directory_entry& entry : fs::directory_iterator(work))
-            {
-                // The partial file may go at any moment: then it is not being written.
-                std::error_code gone;
-                const std::uintmax_t size = fs::file_size(entry.path(), gone);
-                writing = writing || (entry.path().filename().string().rfind(".kelvane-", 0) == 0 && !gone && size > 0);
-            }
-            if (!writing)
-                usleep(1000);
-        }
+        const bool writing = waitForPartialMap();
         EXPECT_TRUE(writing) << "no partial map appeared";
         kill(child, writing ? signalNumber : SIGKILL);
         RunResult r = finish(child);
@@ -485,6 +496,26 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
             EXPECT_TRUE(hasMapHeader(readMap(work + "/" + name), 1024, 1024)) << name;
         }
     }
+}
+
+TEST_F(KelvaneRun, InterruptionsIgnoredAtStartStayIgnored)
+{
+    // As for a background job of a script, or after trap '' INT TERM: the run
+    // was meant to go on, and it does.
+    const bool interruptionsIgnored = true;
+    const pid_t child = start({"--resolution=1024", "--outputfolder=."}, {}, interruptionsIgnored);
+    const bool writing = waitForPartialMap();
+    EXPECT_TRUE(writing) << "no partial map appeared";
+    if (writing)
+    {
+        kill(child, SIGINT);
+        kill(child, SIGTERM);
+    }
+    RunResult r = finish(child);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
+    ASSERT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+    EXPECT_TRUE(hasMapHeader(readMap(work + "/KelvaneData.0001.exr"), 1024, 1024));
 }
 
 TEST_F(KelvaneRun, ReadmeShowsTheUsageTextAsPrinted)
