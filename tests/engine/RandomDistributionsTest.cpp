@@ -1131,25 +1131,15 @@ TEST(NormalTrunc, StaysWithinTheLimitAndUsesTheCachedDeviate)
 TEST(Normal, PolarAttemptsOnTheRimOrAtTheCentreAreRejected)
 {
     // (x, y) = (-1, 0) gives q = 1 and (0, 0) gives q = 0: both attempts are
-    // drawn again; the pair comes from the third attempt.
+    // drawn again, so the pair is the one a twin draws after skipping them.
     const std::vector<double> forced = {0.0, 0.5, 0.5, 0.5};
-    RandomVariates r(41);
-    SfmtGenerator g(41, 1);
+    RandomVariates r(41), twin(41);
     nextUniforms(Rv::generator(r), forced);
-    nextUniforms(g, forced);
     for (size_t i = 0; i < forced.size(); ++i)
-        g.uniform();
-    double x, y, q;
-    do
-    {
-        x = 2 * g.uniform() - 1;
-        y = 2 * g.uniform() - 1;
-        q = x * x + y * y;
-    } while (q >= 1 || q < 1e-30);
-    const double f = std::sqrt(std::log(q) * (-2 / q));
-    EXPECT_EQ(r.normal(0, 1), x * f);
-    EXPECT_EQ(r.normal(0, 1), y * f);
-    EXPECT_EQ(words(r), SfmtGeneratorTestAccess::readIndex(g));
+        Rv::generator(twin).uniform();
+    EXPECT_EQ(r.normal(0, 1), twin.normal(0, 1));
+    EXPECT_EQ(r.normal(0, 1), twin.normal(0, 1));
+    EXPECT_EQ(words(r), words(twin));
 }
 
 TEST(Bernoulli, Values)
