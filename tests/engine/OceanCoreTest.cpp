@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,9 @@ struct OceanCoreTestAccess
     static const float* waveNumberX(const OceanCore& e) { return e.waveNumberX; }
     static const float* waveNumberZ(const OceanCore& e) { return e.waveNumberZ; }
     static float windDir(const OceanCore& e) { return e.windDir; }
+    static float oceanDepth(const OceanCore& e) { return e.oceanDepth; }
+    static fftwf_complex* extraOne(OceanCore& e) { return e.extraOne; }
+    static fftwf_complex* extraTwo(OceanCore& e) { return e.extraTwo; }
 };
 using Access = OceanCoreTestAccess;
 
@@ -120,7 +124,9 @@ TEST(OceanCore, WaveVectorIdentities)
         float x, z;
         int32_t id;
     } cases[] = {{1, 1, 2147483581}, {1, -1, 66}, {-1, 1, 2147483454}, {-1, -1, 193}, {0, 5, 1}, {7, 0, 1},
-                 {0, 0, 1}};
+                 {0, 0, 1},
+                 // Far along the x axis (the largest grids) the angle rounds to 0: r^2 on both sides.
+                 {8191, 1, 67092480}, {8191, -1, 67092480}};
     for (const Case& c : cases)
         EXPECT_EQ(OceanCore::waveVectorId(c.x, c.z), c.id) << c.x << ", " << c.z;
     // The largest grid's corner identities pass the 32-bit range and saturate.
@@ -145,6 +151,7 @@ TEST(OceanCore, InputsAreConvertedAndClamped)
     in.cutoff = -50.0f;
     in.velocity = 0.0f;
     in.oceanScale = -4.0f;
+    in.oceanDepth = -3.0f;
     in.chopAmount = 1e-6f;
     in.resolutionExponent = -2;
     apply(engine, in);
@@ -154,6 +161,7 @@ TEST(OceanCore, InputsAreConvertedAndClamped)
     EXPECT_EQ(Access::cutoff(engine), 0.5f);
     EXPECT_EQ(Access::velocity(engine), 1e-6f);
     EXPECT_EQ(Access::oceanScale(engine), 1e-6f);
+    EXPECT_EQ(Access::oceanDepth(engine), 1e-6f);
     EXPECT_EQ(Access::windDir(engine), 30.0f * 0.017453292f);
     EXPECT_FALSE(engine.hasDisplacement());
     EXPECT_EQ(Access::chopAmount(engine), 0.0f);
@@ -395,6 +403,50 @@ TEST(OceanCore, ResultsDoNotDependOnThreadsOrUpdateHistory)
     EXPECT_TRUE(sameBits(reference, allChannels(wandering)));
 }
 
+TEST(OceanCore, ChangingOneInputMatchesAFreshEngine)
+{
+    // Each input changed alone on an engine that has evaluated: the spectrum
+    // is rebuilt exactly when a spectrum input (or the seed) changed, and the
+    // channels are those of an engine that saw only the new inputs.
+    Inputs base;
+    base.resolutionExponent = 0;
+    base.doFoam = true;
+    struct Case
+    {
+        const char* input;
+        void (*change)(Inputs&);
+        bool rebuilds;
+    } cases[] = {
+        {"oceanScale", [](Inputs& in) { in.oceanScale = 150.0f; }, true},
+        {"oceanDepth", [](Inputs& in) { in.oceanDepth = 3.0f; }, true},
+        {"surfaceTension", [](Inputs& in) { in.surfaceTension = 0.1f; }, true},
+        {"velocity", [](Inputs& in) { in.velocity = 12.0f; }, true},
+        {"cutoff", [](Inputs& in) { in.cutoff = 3.0f; }, true},
+        {"windDir", [](Inputs& in) { in.windDir = 75.0f; }, true},
+        {"windAlign", [](Inputs& in) { in.windAlign = 2; }, true},
+        {"damp", [](Inputs& in) { in.damp = 0.2f; }, true},
+        {"repeatTime", [](Inputs& in) { in.repeatTime = 200.0f; }, true},
+        {"seed", [](Inputs& in) { in.seed = 2; }, true},
+        {"waveSpeed", [](Inputs& in) { in.waveSpeed = 0.7f; }, false},
+        {"waveHeight", [](Inputs& in) { in.waveHeight = 60.0f; }, false},
+        {"chopAmount", [](Inputs& in) { in.chopAmount = 90.0f; }, false},
+        {"time", [](Inputs& in) { in.time = 8.0f; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        Inputs changed = base;
+        c.change(changed);
+        OceanCore engine, fresh;
+        apply(engine, base);
+        apply(engine, changed);
+        apply(fresh, changed);
+        const bool rebuilt = std::string(engine.statusText()).find(finished) != std::string::npos;
+        EXPECT_EQ(rebuilt, c.rebuilds) << c.input;
+        for (int32_t number = 0; number <= 7; ++number)
+            EXPECT_TRUE(sameBits(channel(engine, number), channel(fresh, number))) << c.input << ", channel " << number;
+    }
+}
+
 TEST(OceanCore, SamplingHitsGridPointsAndWraps)
 {
     OceanCore engine;
@@ -515,6 +567,61 @@ TEST(OceanCore, ChannelsNoStageWroteReadAsZeros)
         EXPECT_EQ(channel(engine, c), std::vector<float>(64 * 64, 0.0f)) << c;
         EXPECT_EQ(engine.sample(0.3f, 0.7f, c), 0.0f) << c;
     }
+}
+
+TEST(OceanCore, ExtraChannelsReadTheirArraysAndParts)
+{
+    OceanCore engine;
+    Inputs in;
+    in.resolutionExponent = 0;
+    apply(engine, in);
+    engine.allocateExtraArrays();
+    // No stage writes these arrays: mark each part of each element.
+    fftwf_complex* one = Access::extraOne(engine);
+    fftwf_complex* two = Access::extraTwo(engine);
+    for (size_t k = 0; k < 256; ++k)
+    {
+        one[k][0] = float(k);
+        one[k][1] = -float(k);
+        two[k][0] = 1000.0f + float(k);
+        two[k][1] = -1000.0f - float(k);
+    }
+    const struct
+    {
+        int32_t channel;
+        float sign, offset;
+    } expected[] = {{OceanChannel::extraOneReal, 1.0f, 0.0f},
+                    {OceanChannel::extraOneImag, -1.0f, 0.0f},
+                    {OceanChannel::extraTwoReal, 1.0f, 1000.0f}};
+    for (const auto& e : expected)
+    {
+        const std::vector<float> values = channel(engine, e.channel);
+        for (size_t k = 0; k < values.size(); ++k)
+            ASSERT_EQ(values[k], e.sign * (e.offset + float(k))) << e.channel << " at " << k;
+        // Grid point (3, 5): u = 3/16, v = 11/16.
+        EXPECT_EQ(engine.sample(3.0f / 16.0f, 11.0f / 16.0f, e.channel), values[3 * 16 + 5]) << e.channel;
+    }
+}
+
+TEST(OceanCore, FoamRangeSpansTheFoamChannel)
+{
+    OceanCore engine;
+    Inputs in;
+    in.resolutionExponent = 0;
+    apply(engine, in);
+    // Over no foam values yet: the empty range.
+    float minimum = 0.0f, maximum = 0.0f;
+    engine.foamRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, std::numeric_limits<float>::max());
+    EXPECT_EQ(maximum, -std::numeric_limits<float>::max());
+
+    in.doFoam = true;
+    apply(engine, in);
+    const std::vector<float> foam = channel(engine, OceanChannel::foam);
+    engine.foamRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, *std::min_element(foam.begin(), foam.end()));
+    EXPECT_EQ(maximum, *std::max_element(foam.begin(), foam.end()));
+    EXPECT_LT(minimum, maximum);
 }
 
 TEST(OceanCore, HeightScalesWithWaveHeightAndVanishesAtZero)

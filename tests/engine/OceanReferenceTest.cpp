@@ -43,10 +43,14 @@ struct Ocean
 };
 
 // Every spectrum input away from its neutral value: shallow water, surface
-// tension, a short cutoff, a strongly aligned and damped wind, chop and foam.
+// tension, a short cutoff, a strongly aligned and damped wind, chop and foam;
+// the last one with inputs that clamp (negative resolution exponent, cutoff
+// and alignment), a negative damping that leaves waves against the wind
+// undamped, and time running backwards.
 const Ocean oceans[] = {
     {0, 7, 60.0f, 4.0f, 0.08f, 9.0f, 40.0f, 35.0f, 2, 0.4f, 1.3f, 80.0f, 4.0f, 3.7f, 150.0f},
     {1, -123456, 120.0f, 12.0f, 0.15f, 15.0f, 25.0f, -110.0f, 1, 0.7f, 0.8f, 120.0f, 2.5f, 11.3f, 75.0f},
+    {-1, 2024, 90.0f, 7.0f, 0.05f, 11.0f, -30.0f, 200.0f, -3, -0.5f, -0.9f, 70.0f, 3.0f, 6.1f, 40.0f},
 };
 
 // The seed offset of a wave vector with odd integer indices (x, z): from the

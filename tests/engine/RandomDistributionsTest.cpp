@@ -45,6 +45,7 @@ struct RandomVariatesTestAccess
     static int32_t hypModeNext(const RandomVariates& r) { return r.hypModeNext; }
     static int32_t hypBound(const RandomVariates& r) { return r.hypBound; }
     static double hypCentre(const RandomVariates& r) { return r.hypCentre; }
+    static double hypHatWidth(const RandomVariates& r) { return r.hypHatWidth; }
     static double hypModeWeight(const RandomVariates& r) { return r.hypModeWeight; }
     static int32_t hypSampleSize(const RandomVariates& r) { return r.hypSampleSize; }
     static int32_t hypMarked(const RandomVariates& r) { return r.hypMarked; }
@@ -53,10 +54,12 @@ struct RandomVariatesTestAccess
     static double poissonBase(const RandomVariates& r) { return r.poissonBase; }
     static double poissonLogMean(const RandomVariates& r) { return r.poissonLogMean; }
     static int32_t poissonBound(const RandomVariates& r) { return r.poissonBound; }
+    static double poissonHatWidth(const RandomVariates& r) { return r.poissonHatWidth; }
     static int32_t binomialTrials(const RandomVariates& r) { return r.binomialTrials; }
     static double binomialP(const RandomVariates& r) { return r.binomialP; }
     static int32_t binomialMode(const RandomVariates& r) { return r.binomialMode; }
     static int32_t binomialBound(const RandomVariates& r) { return r.binomialBound; }
+    static double binomialHatWidth(const RandomVariates& r) { return r.binomialHatWidth; }
 };
 using Rv = RandomVariatesTestAccess;
 
@@ -584,6 +587,7 @@ TEST(Poisson, SetUpFields)
     EXPECT_EQ(Rv::poissonLogMean(r), std::log(30.0));
     EXPECT_EQ(Rv::poissonBase(r), 30 * std::log(30.0) - LnFac(30));
     EXPECT_EQ(Rv::poissonBound(r), int(30.5 + 6 * (std::sqrt(s1 * 30.5) + s2)));
+    EXPECT_EQ(Rv::poissonHatWidth(r), std::sqrt(s1 * (30.0 + 0.5)) + s2);
 }
 
 TEST(Poisson, ZeroMeanDrawsNothingAndSmallMeanNeverExceedsTwo)
@@ -674,6 +678,7 @@ TEST(Binomial, SetUpFields)
     EXPECT_EQ(Rv::binomialP(r), 0.4);
     EXPECT_EQ(Rv::binomialMode(r), 40);
     EXPECT_EQ(Rv::binomialBound(r), int(40.5 + 6 * (std::sqrt(s1 * (24 + 0.5)) + s2)));
+    EXPECT_EQ(Rv::binomialHatWidth(r), std::sqrt(s1 * (100.0 * 0.4 * (1 - 0.4) + 0.5)) + s2);
     r.binomial(10, 0.3); // inversion caches nothing
     EXPECT_EQ(Rv::binomialTrials(r), 100);
     r.binomial(40, 0.9);
@@ -682,24 +687,30 @@ TEST(Binomial, SetUpFields)
     EXPECT_EQ(Rv::binomialBound(r), int(4.5 + 6 * (std::sqrt(s1 * (4 * 0.9 + 0.5)) + s2)));
 }
 
-// Makes the generator's next `count` uniforms exactly 0: each uniform adds a
-// carry term that does not depend on the state words, so the two words it
-// reads are set to that term's negative.
-void nextUniformsZero(SfmtGenerator& g, int count)
+// Makes the generator's next uniforms exactly `values` (multiples of 2^-52 in
+// [0, 1)): each uniform adds a carry term that does not depend on the state
+// words, so the two words it reads are set to the value's 64-bit pattern
+// minus that term.
+void nextUniforms(SfmtGenerator& g, const std::vector<double>& values)
 {
     SfmtGenerator ahead = g;
     uint32_t* state = SfmtGeneratorTestAccess::state(g);
     const uint32_t first = SfmtGeneratorTestAccess::readIndex(g);
-    ASSERT_LE(first + 2 * uint32_t(count), uint32_t(SfmtGenerator::stateWords) - 1);
-    for (int i = 0; i < count; ++i)
+    ASSERT_LE(first + 2 * uint32_t(values.size()), uint32_t(SfmtGenerator::stateWords) - 1);
+    for (size_t i = 0; i < values.size(); ++i)
     {
         const uint32_t k = ahead.carryStep();
         const uint32_t c = SfmtGeneratorTestAccess::carry(ahead);
         const uint64_t term = (uint64_t(k) << 32) + ((c << 16) | (c >> 16));
-        const uint64_t words = 0 - term;
+        const uint64_t words = (uint64_t(values[i] * 4503599627370496.0) << 12) - term; // value * 2^64
         state[first + 2 * i] = uint32_t(words);
         state[first + 2 * i + 1] = uint32_t(words >> 32);
     }
+}
+
+void nextUniformsZero(SfmtGenerator& g, int count)
+{
+    nextUniforms(g, std::vector<double>(size_t(count), 0.0));
 }
 
 TEST(Binomial, TinyMeanNeverExceedsTheTrials)
@@ -821,6 +832,16 @@ TEST(Hypergeometric, SetUpFields)
     EXPECT_EQ(Rv::hypCentre(r), 1000.0 * 3000.0 * (1 / (10000.0 * 10002.0)) * 10002.0 + 0.5);
     const int mode = int(1001.0 * 3001.0 * (1 / (10000.0 * 10002.0)) * 10000.0);
     EXPECT_EQ(Rv::hypModeWeight(r), hypergeometricLogWeight(mode, 10000 - 3000 - 1000, 3000, 1000));
+    const double var = 1000.0 * 3000.0 * double(10000 - 3000) * double(10000 - 1000) / (10000.0 * 10000.0 * 9999.0);
+    EXPECT_EQ(Rv::hypHatWidth(r), std::sqrt(s1 * (var + 0.5)) + s2);
+    EXPECT_EQ(Rv::hypBound(r), std::min(1000, int(Rv::hypCentre(r) + 4 * Rv::hypHatWidth(r))));
+
+    // An inversion bound below the sample size: t + 11 standard deviations.
+    r.hypergeometric(70, 70, 680);
+    const double p = 71 / 682.0, t = 71 * p;
+    const int bound = int(t + 11 * std::sqrt(t * (1 - p) * (1 - 70 / 680.0) + 1));
+    ASSERT_LT(bound, 70);
+    EXPECT_EQ(Rv::hypBound(r), bound);
 
     // The reduced parameters are cached.
     r.hypergeometric(500, 400, 600);
@@ -840,6 +861,34 @@ TEST(Hypergeometric, EdgeCasesDrawNothing)
     EXPECT_EQ(r.hypergeometric(0, 0, 0), 0);
     EXPECT_EQ(r.hypergeometric(7, 3, 10) >= 0, true); // draws
     EXPECT_GT(words(r), before);
+}
+
+TEST(RatioOfUniforms, ZeroUniformIsDrawnAgain)
+{
+    // A first uniform of exactly 0 is replaced by the next one, not used as the
+    // second uniform of the attempt.
+    const struct
+    {
+        const char* what;
+        std::function<int(RandomVariates&)> member;
+        std::function<int(SfmtGenerator&)> model;
+    } members[] = {
+        {"poisson", [](RandomVariates& r) { return r.poissonByRatio(30.0); },
+         [](SfmtGenerator& g) { return poissonRatioModel(g, 30.0); }},
+        {"binomial", [](RandomVariates& r) { return r.binomialByRatio(100, 0.4); },
+         [](SfmtGenerator& g) { return binomialRatioModel(g, 100, 0.4); }},
+        {"hypergeometric", [](RandomVariates& r) { return r.hypergeometricByRatio(30, 200, 600); },
+         [](SfmtGenerator& g) { return hypRatioModel(g, 30, 200, 600); }},
+    };
+    for (const auto& m : members)
+    {
+        RandomVariates r(40);
+        SfmtGenerator g(40, 1);
+        nextUniforms(Rv::generator(r), {0.0, 0.25, 0.75});
+        nextUniforms(g, {0.0, 0.25, 0.75});
+        EXPECT_EQ(m.member(r), m.model(g)) << m.what;
+        EXPECT_EQ(words(r), SfmtGeneratorTestAccess::readIndex(g)) << m.what;
+    }
 }
 
 // ================================================================ caches
@@ -1079,8 +1128,27 @@ TEST(NormalTrunc, StaysWithinTheLimitAndUsesTheCachedDeviate)
         0, 19, sampleSize, "NormalTrunc");
 }
 
+TEST(Normal, PolarAttemptsOnTheRimOrAtTheCentreAreRejected)
+{
+    // (x, y) = (-1, 0) gives q = 1 and (0, 0) gives q = 0: both attempts are
+    // drawn again, so the pair is the one a twin draws after skipping them.
+    const std::vector<double> forced = {0.0, 0.5, 0.5, 0.5};
+    RandomVariates r(41), twin(41);
+    nextUniforms(Rv::generator(r), forced);
+    for (size_t i = 0; i < forced.size(); ++i)
+        Rv::generator(twin).uniform();
+    EXPECT_EQ(r.normal(0, 1), twin.normal(0, 1));
+    EXPECT_EQ(r.normal(0, 1), twin.normal(0, 1));
+    EXPECT_EQ(words(r), words(twin));
+}
+
 TEST(Bernoulli, Values)
 {
+    // p = 0 gives 0 even when the uniform is exactly 0.
+    RandomVariates zero(16);
+    nextUniformsZero(Rv::generator(zero), 1);
+    EXPECT_EQ(zero.bernoulli(0.0), 0);
+
     RandomVariates r(16);
     SfmtGenerator g(16, 1);
     for (int i = 0; i < 1000; ++i)
