@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite with CTest;
-# then runs it again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then runs it again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (and the standard library's index checks),
 # and once more built with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ cmake --build build -j "$jobs"
 export OMP_WAIT_POLICY=PASSIVE
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== Sanitizer pass: AddressSanitizer + UndefinedBehaviorSanitizer =="
+echo "== Sanitizer pass: AddressSanitizer + UndefinedBehaviorSanitizer + standard-library assertions =="
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON -DKELVANE_BUILD_BENCH=OFF -DKELVANE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,6 +1,9 @@
 // Evaluation of the node's output geometry: every path of compute, the
 // displacement against the engine's own samples, and several nodes at once.
 
+#include <map>
+
+#include <maya/MColor.h>
 #include <maya/MMatrix.h>
 
 #include "PluginHost.h"
@@ -245,6 +248,70 @@ TEST_F(MayaEvaluation, EachEvaluationStartsFromTheInput)
             ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", element), MStatus::kSuccess);
             expectDisplaced(input, mayastandin::outputMesh(node, element).value(), samples, identity, input.points.size());
         }
+}
+
+TEST_F(MayaEvaluation, EachGeometryIsDisplacedFromItsOwnInputAlone)
+{
+    // Two meshes unlike in size, UVs and colours, on elements 0 and 3, both with the two colour sets.
+    const std::string vectorSet = "colorSetEigenVec";
+    const std::string valueSet = "colorSetEigenVal";
+    OceanSettings settings;
+    settings.resolution = 1;
+    settings.doFoam = true;
+    settings.time = 0.5f;
+    const std::map<unsigned int, Mesh> inputs = {
+        {0u, gridMesh(4, 3, {vectorSet, valueSet})},
+        {3u, gridMesh(6, 5, {valueSet, vectorSet}, GridUVs::unitSquare)},
+    };
+    std::map<unsigned int, OceanSamples> samples;
+    for (const auto& [element, input] : inputs)
+        samples[element] = referenceSamples(settings, input.uvSets[0]);
+
+    const auto expectOwnDisplacement = [&](unsigned int element, const Mesh& output) {
+        SCOPED_TRACE(element);
+        const Mesh& input = inputs.at(element);
+        const OceanSamples& s = samples.at(element);
+        expectDisplaced(input, output, s, identity, input.points.size());
+        ASSERT_EQ(output.faceVertexCount(), input.faceVertexCount());
+        for (int k = 0; k < output.faceVertexCount(); ++k)
+        {
+            const std::array<float, 8>& c = s.channels[static_cast<size_t>(input.polygonConnects[k])];
+            EXPECT_EQ(output.faceVertexColor(vectorSet, k), MColor(c[6], c[7], c[4], c[5])) << "face-vertex " << k;
+            EXPECT_EQ(output.faceVertexColor(valueSet, k), MColor(c[3], c[3], c[3], 1.0f)) << "face-vertex " << k;
+        }
+    };
+    // What another element's evaluation must not change.
+    const auto snapshot = [](const std::optional<Mesh>& mesh) {
+        std::vector<std::vector<std::optional<MColor>>> colors;
+        if (mesh)
+            for (const Mesh::ColorSet& set : mesh->colorSets)
+            {
+                colors.emplace_back();
+                for (int k = 0; k < mesh->faceVertexCount(); ++k)
+                    colors.back().push_back(mesh->faceVertexColor(set.name, k));
+            }
+        return std::make_pair(mesh ? std::optional(mesh->points) : std::nullopt, colors);
+    };
+
+    for (const std::array<unsigned int, 2> order : {std::array<unsigned int, 2>{0u, 3u}, {3u, 0u}})
+    {
+        SCOPED_TRACE("first element " + std::to_string(order[0]));
+        Node node;
+        applySettings(node, settings);
+        for (const auto& [element, input] : inputs)
+            ASSERT_EQ(mayastandin::setInputMesh(node, element, input), MStatus::kSuccess);
+        for (int round = 0; round < 2; ++round)
+            for (size_t k = 0; k < order.size(); ++k)
+            {
+                SCOPED_TRACE("round " + std::to_string(round));
+                const unsigned int element = order[k];
+                const unsigned int other = order[1 - k];
+                const auto otherBefore = snapshot(mayastandin::outputMesh(node, other));
+                ASSERT_EQ(mayastandin::evaluate(node, "outputGeometry", element), MStatus::kSuccess);
+                expectOwnDisplacement(element, mayastandin::outputMesh(node, element).value());
+                EXPECT_EQ(snapshot(mayastandin::outputMesh(node, other)), otherBefore) << "element " << other;
+            }
+    }
 }
 
 TEST_F(MayaEvaluation, MeshWithoutVerticesIsStoredUnchanged)

@@ -4,6 +4,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/CheckedIndex.h"
 #include "mayastandin/GrowableArray.h"
 
 /// Growable array of MColor; setLength keeps existing elements and value-initialises new ones.
@@ -13,18 +14,19 @@ public:
     MColorArray() = default;
     MColorArray(unsigned int initialSize, const MColor& initialValue) : GrowableArray(initialSize, initialValue) {}
 
-    const MColor& operator[](unsigned int index) const { return items[index]; }
-    MColor& operator[](unsigned int index) { return items[index]; }
+    const MColor& operator[](unsigned int index) const
+    {
+        return items[mayastandin::checkedIndex("MColorArray", index, length())];
+    }
+    MColor& operator[](unsigned int index) { return items[mayastandin::checkedIndex("MColorArray", index, length())]; }
     using GrowableArray::clear;
     using GrowableArray::length;
     using GrowableArray::setLength;
 
-    /// Sets element index; distinct indices may be set from different threads.
+    /// Sets element index, which must lie inside the array; distinct indices may be set from different threads.
     MStatus set(unsigned int index, float r, float g, float b, float a = 1)
     {
-        if (index >= items.size())
-            return MStatus::kFailure;
-        items[index] = MColor(r, g, b, a);
+        items[mayastandin::checkedIndex("MColorArray", index, length())] = MColor(r, g, b, a);
         return MStatus::kSuccess;
     }
 };

@@ -3,6 +3,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/CheckedIndex.h"
 #include "mayastandin/GrowableArray.h"
 
 /// Growable array of float; setLength keeps existing elements and value-initialises new ones.
@@ -12,8 +13,11 @@ public:
     MFloatArray() = default;
     MFloatArray(unsigned int initialSize, float initialValue = 0) : GrowableArray(initialSize, initialValue) {}
 
-    float operator[](unsigned int index) const { return items[index]; }
-    float& operator[](unsigned int index) { return items[index]; }
+    float operator[](unsigned int index) const
+    {
+        return items[mayastandin::checkedIndex("MFloatArray", index, length())];
+    }
+    float& operator[](unsigned int index) { return items[mayastandin::checkedIndex("MFloatArray", index, length())]; }
     using GrowableArray::clear;
     using GrowableArray::length;
     using GrowableArray::setLength;

@@ -4,6 +4,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/CheckedIndex.h"
 #include "mayastandin/GrowableArray.h"
 
 /// Growable array of MPoint; setLength keeps existing elements and value-initialises new ones.
@@ -16,8 +17,11 @@ public:
     {
     }
 
-    const MPoint& operator[](unsigned int index) const { return items[index]; }
-    MPoint& operator[](unsigned int index) { return items[index]; }
+    const MPoint& operator[](unsigned int index) const
+    {
+        return items[mayastandin::checkedIndex("MPointArray", index, length())];
+    }
+    MPoint& operator[](unsigned int index) { return items[mayastandin::checkedIndex("MPointArray", index, length())]; }
     using GrowableArray::clear;
     using GrowableArray::length;
     using GrowableArray::setLength;

@@ -4,6 +4,7 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+#include "mayastandin/CheckedIndex.h"
 #include "mayastandin/GrowableArray.h"
 
 /// Array of host texts.
@@ -12,8 +13,14 @@ class KMAYA_API MStringArray : private mayastandin::GrowableArray<MString>
 public:
     MStringArray() = default;
 
-    const MString& operator[](unsigned int index) const { return items[index]; }
-    MString& operator[](unsigned int index) { return items[index]; }
+    const MString& operator[](unsigned int index) const
+    {
+        return items[mayastandin::checkedIndex("MStringArray", index, length())];
+    }
+    MString& operator[](unsigned int index)
+    {
+        return items[mayastandin::checkedIndex("MStringArray", index, length())];
+    }
     MStatus append(const MString& element)
     {
         items.push_back(element);
