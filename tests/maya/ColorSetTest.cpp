@@ -322,18 +322,25 @@ TEST_F(MayaColorSets, FaceVertexMapKeepsTheLaterOfSharedIndicesWhateverTheThread
 
     MFnMesh function(mayastandin::createMeshData(mesh));
     const int saved = omp_get_max_threads();
-    for (const int threads : {1, 3, 8})
+    // A host may fail the lookup of an unassigned face-vertex or give its index below 0; both are skipped.
+    for (const bool reportUnassigned : {false, true})
     {
-        SCOPED_TRACE(threads);
-        omp_set_num_threads(threads);
-        MIntArray map(static_cast<unsigned int>(count), -3);
-        FaceVertexScratch scratch;
-        for (int pass = 0; pass < 2; ++pass)
+        SCOPED_TRACE(reportUnassigned ? "unassigned index reported" : "unassigned lookup fails");
+        mayastandin::reportUnassignedColorIndices(reportUnassigned);
+        for (const int threads : {1, 3, 8})
         {
-            fillFaceVertexMap(function, function.numPolygons(), map, scratch);
-            for (int c = 0; c < count; ++c)
-                ASSERT_EQ(map[static_cast<unsigned int>(c)], expected[static_cast<size_t>(c)]) << c;
+            SCOPED_TRACE(threads);
+            omp_set_num_threads(threads);
+            MIntArray map(static_cast<unsigned int>(count), -3);
+            FaceVertexScratch scratch;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                fillFaceVertexMap(function, function.numPolygons(), map, scratch);
+                for (int c = 0; c < count; ++c)
+                    ASSERT_EQ(map[static_cast<unsigned int>(c)], expected[static_cast<size_t>(c)]) << c;
+            }
         }
     }
+    mayastandin::reportUnassignedColorIndices(false);
     omp_set_num_threads(saved);
 }

@@ -100,6 +100,11 @@ void failColorSetCreation(std::optional<MStatus> status)
     host().failColorSet = status;
 }
 
+void reportUnassignedColorIndices(bool report)
+{
+    host().reportUnassignedColorIndices.store(report);
+}
+
 std::vector<std::string> nodeTypeNames()
 {
     Lock lock(host().mutex);

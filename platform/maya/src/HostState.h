@@ -2,6 +2,7 @@
 // Inner working of the stand-in host: the entities behind MObject and the
 // process-wide registry, guarded by one mutex.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,8 @@ struct HostState
     std::optional<MStatus> failRegistration;
     std::optional<MStatus> failDeregistration;
     std::optional<MStatus> failColorSet;
+    // Read by the face-vertex lookups of many threads at once, without the mutex.
+    std::atomic<bool> reportUnassignedColorIndices{false};
 };
 
 HostState& host();

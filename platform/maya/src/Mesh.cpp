@@ -203,8 +203,9 @@ MStatus MFnMesh::getFaceVertexColorIndex(int faceIndex, int localVertex, int& co
     if (!set)
         return MStatus::kNotFound;
     const int index = set->faceVertexColorIndex[mesh->polygonOffsets[faceIndex] + localVertex];
-    // An unassigned face-vertex has no index to give; the out-parameter is left alone.
-    if (index < 0)
+    // An unassigned face-vertex has no index to give: the lookup fails and the
+    // out-parameter is left alone, unless the test asked for the index as stored.
+    if (index < 0 && !mayastandin::host().reportUnassignedColorIndices.load())
         return MStatus::kFailure;
     colorIndex = index;
     return MStatus::kSuccess;

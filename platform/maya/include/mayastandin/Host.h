@@ -123,6 +123,9 @@ KMAYA_API void failNextRegistration(const MStatus& status);
 KMAYA_API void failNextDeregistration(const MStatus& status);
 /// Every createColorSetDataMesh fails with this status until cleared with nullopt.
 KMAYA_API void failColorSetCreation(std::optional<MStatus> status);
+/// With true, getFaceVertexColorIndex gives an unassigned face-vertex's stored index (below 0) with success, as a
+/// host may; with false (the start) it fails and leaves the out-parameter alone.
+KMAYA_API void reportUnassignedColorIndices(bool report);
 
 KMAYA_API std::vector<std::string> nodeTypeNames();
 KMAYA_API std::optional<NodeTypeInfo> nodeType(const std::string& name);
