@@ -91,27 +91,32 @@ TEST_F(Interruption, SecondSignalLeavesNamesThatAreNoLongerPartialFilesAlone)
 {
     // After a rename or a removal the old name is free and may be another
     // run's partial file by the time the signal comes.
-    const int status = inChild([&] {
-        recordInterruptions();
-        std::string renamed = folder + "/.kelvane-XXXXXX";
-        CHILD_CHECK(createPartialFile(renamed) >= 0);
-        CHILD_CHECK(renamePartialFile(folder + "/map.exr") == 0);
-        std::string removed = folder + "/.kelvane-XXXXXX";
-        CHILD_CHECK(createPartialFile(removed) >= 0);
-        CHILD_CHECK(removePartialFile() == 0);
-        CHILD_CHECK(!exists(removed));
-        makeFile(renamed, "another run");
-        makeFile(removed, "another run");
-        std::string name;
-        int error = 0;
-        CHILD_CHECK(!partialFileLeft(name, error));
-        raise(SIGINT);
-        raise(SIGTERM);
-        return 99;
-    });
-    EXPECT_EQ(status, 128 + SIGINT);
-    EXPECT_EQ(filesLeft().size(), 3u);
-    EXPECT_TRUE(exists(folder + "/map.exr"));
+    for (const bool renamed : {true, false})
+    {
+        SCOPED_TRACE(renamed ? "renamed" : "removed");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const int status = inChild([&] {
+            recordInterruptions();
+            std::string name = folder + "/.kelvane-XXXXXX";
+            CHILD_CHECK(createPartialFile(name) >= 0);
+            if (renamed)
+                CHILD_CHECK(renamePartialFile(folder + "/map.exr") == 0);
+            else
+                CHILD_CHECK(removePartialFile() == 0);
+            CHILD_CHECK(!exists(name));
+            makeFile(name, "another run");
+            std::string left;
+            int error = 0;
+            CHILD_CHECK(!partialFileLeft(left, error));
+            raise(SIGINT);
+            raise(SIGTERM);
+            return 99;
+        });
+        EXPECT_EQ(status, 128 + SIGINT);
+        EXPECT_EQ(filesLeft().size(), renamed ? 2u : 1u);
+        EXPECT_EQ(exists(folder + "/map.exr"), renamed);
+    }
 }
 
 TEST_F(Interruption, PartialFileNameBeyondTheBufferIsRefused)
