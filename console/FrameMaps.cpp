@@ -174,6 +174,9 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     if (fchmod(descriptor, 0666 & ~creationMask()) != 0)
         return fail(std::strerror(errno));
 
+    // The bytes go through the descriptor that is synced below: POSIX promises
+    // the flush only for data written through that file.
+    DescriptorStream stream(descriptor, partial.c_str());
     try
     {
         Imf::Header header(width, height, 1.0f, Imath::V2f(0.0f, 0.0f), 1.0f, Imf::INCREASING_Y,
@@ -183,9 +186,6 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
         header.channels().insert("B", Imf::Channel(Imf::FLOAT, 1, 1, false));
         header.channels().insert("A", Imf::Channel(Imf::FLOAT, 1, 1, false));
 
-        // The bytes go through the descriptor that is synced below: POSIX
-        // promises the flush only for data written through that file.
-        DescriptorStream stream(descriptor, partial.c_str());
         {
             Imf::OutputFile file(stream, header, Imf::globalThreadCount());
             const size_t xStride = sizeof(float);
@@ -203,8 +203,11 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     }
     catch (const std::exception& exception)
     {
-        // The library wraps the stream's message in its own words.
-        return fail(interruption() != 0 ? "the run was interrupted" : exception.what());
+        // The library wraps the stream's message in words of its own; the
+        // stream's names the file and the cause.
+        if (interruption() != 0)
+            return fail("the run was interrupted");
+        return fail(stream.failure().empty() ? std::string(exception.what()) : stream.failure());
     }
 
     // An interruption while the library completed the file, or after it did.

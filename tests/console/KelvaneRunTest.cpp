@@ -473,7 +473,9 @@ TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
 
     RunResult r = run({"--outputfolder=.", "--seed=2"}, {RLIMIT_FSIZE, 8192});
     EXPECT_EQ(r.status, 1);
-    const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: .+");
+    // The write's own error: the partial file and the system's message.
+    const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: "
+                                     "\\./\\.kelvane-[A-Za-z0-9]{6}: File too large");
     EXPECT_EQ(errors.size(), 1u) << r.err;
     EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
     EXPECT_EQ(readFile(path), good);
