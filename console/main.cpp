@@ -1,10 +1,10 @@
 // The console program Kelvane: command line to settings, one engine for the
 // run, one OpenEXR displacement map per frame of an inclusive frame range.
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
