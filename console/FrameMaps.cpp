@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
@@ -14,14 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <OpenEXR/IexBaseExc.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfOutputFile.h>
-#include <OpenEXR/ImfStdIO.h>
 #include <OpenEXR/ImfThreading.h>
 
+#include "DescriptorStream.h"
 #include "Interruption.h"
 #include "Log.h"
 #include "OceanCore.h"
@@ -113,36 +110,21 @@ void buildOutputPath(std::string& path, const std::string& folder, const std::st
     path += ".exr";
 }
 
+mode_t creationMask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 namespace
 {
 std::string writeError(const std::string& path, const std::string& message)
 {
     return path + ": error writing OpenEXR map: " + message;
-}
-
-// Creates a uniquely named empty file in the map's folder and returns its
-// descriptor (-1 with errno set on failure). The name is short, so that a map
-// name at the file system's length limit still fits, and unique, so that neither
-// another run nor a user's file is overwritten.
-int createPartialFile(const std::string& path, std::string& partial)
-{
-    const std::string::size_type separator = path.find_last_of(pathSeparator);
-    partial = (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + ".kelvane-XXXXXX";
-    const int descriptor = mkstemp(&partial[0]);
-    if (descriptor < 0)
-        return -1;
-    // mkstemp makes the file private; the map gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(descriptor, 0666 & ~mask) != 0)
-    {
-        const int code = errno;
-        close(descriptor);
-        std::remove(partial.c_str());
-        errno = code;
-        return -1;
-    }
-    return descriptor;
 }
 
 // Makes the rename itself durable. Best effort: some file systems cannot sync
@@ -158,21 +140,6 @@ void syncFolderOf(const std::string& path)
         close(descriptor);
     }
 }
-
-// Ends the library's writing at its next write once the run is interrupted, so
-// that a large map is abandoned within one block of rows.
-class InterruptibleStream : public Imf::StdOFStream
-{
-public:
-    using Imf::StdOFStream::StdOFStream;
-
-    void write(const char data[], int count) override
-    {
-        if (interruption() != 0)
-            throw Iex::BaseExc("the run was interrupted");
-        Imf::StdOFStream::write(data, count);
-    }
-};
 } // namespace
 
 bool writeExrImage(const std::string& path, const float* r, const float* g, const float* b, const float* a,
@@ -181,9 +148,13 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     // Written to a partial file beside the final name (".kelvane-XXXXXX") and
     // renamed over it only when complete and on disk, so a failure, an
     // interruption or a power loss leaves neither a truncated map nor a damaged
-    // earlier one.
-    std::string partial;
-    const int descriptor = createPartialFile(path, partial);
+    // earlier one. The name is short, so that a map name at the file system's
+    // length limit still fits, and unique, so that neither another run nor a
+    // user's file is overwritten.
+    const std::string::size_type separator = path.find_last_of(pathSeparator);
+    std::string partial =
+        (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + ".kelvane-XXXXXX";
+    const int descriptor = createPartialFile(partial);
     if (descriptor < 0)
     {
         error = writeError(path, std::strerror(errno));
@@ -193,15 +164,19 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     auto fail = [&](const std::string& message) {
         if (descriptorOpen)
             close(descriptor);
-        std::remove(partial.c_str());
         error = writeError(path, message);
+        if (const int code = removePartialFile())
+            error += formatText("; the partial map %s could not be removed: %s", partial.c_str(), std::strerror(code));
         return false;
     };
 
-    std::ofstream stream(partial, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!stream)
+    // mkstemp makes the file private; the map gets the usual permissions.
+    if (fchmod(descriptor, 0666 & ~creationMask()) != 0)
         return fail(std::strerror(errno));
 
+    // The bytes go through the descriptor that is synced below: POSIX promises
+    // the flush only for data written through that file.
+    DescriptorStream stream(descriptor, partial.c_str());
     try
     {
         Imf::Header header(width, height, 1.0f, Imath::V2f(0.0f, 0.0f), 1.0f, Imf::INCREASING_Y,
@@ -211,9 +186,8 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
         header.channels().insert("B", Imf::Channel(Imf::FLOAT, 1, 1, false));
         header.channels().insert("A", Imf::Channel(Imf::FLOAT, 1, 1, false));
 
-        InterruptibleStream exrStream(stream, partial.c_str());
         {
-            Imf::OutputFile file(exrStream, header, Imf::globalThreadCount());
+            Imf::OutputFile file(stream, header, Imf::globalThreadCount());
             const size_t xStride = sizeof(float);
             const size_t yStride = sizeof(float) * size_t(width);
             Imf::FrameBuffer frameBuffer;
@@ -224,22 +198,19 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
             file.setFrameBuffer(frameBuffer);
             file.writePixels(height);
         } // the file's end writes the line offsets; the library swallows errors there
+        if (!stream.failure().empty())
+            return fail(stream.failure());
     }
     catch (const std::exception& exception)
     {
-        stream.close();
-        return fail(exception.what());
+        // The library wraps the stream's message in words of its own; the
+        // stream's names the file and the cause.
+        if (interruption() != 0)
+            return fail("the run was interrupted");
+        return fail(stream.failure().empty() ? std::string(exception.what()) : stream.failure());
     }
 
-    // Errors while the library completed the file show only in the stream state.
-    errno = 0;
-    stream.flush();
-    stream.close();
-    if (stream.fail())
-    {
-        const int code = errno;
-        return fail(code ? std::strerror(code) : "the file could not be completed");
-    }
+    // An interruption while the library completed the file, or after it did.
     if (interruption() != 0)
         return fail("the run was interrupted");
     if (fsync(descriptor) != 0)
@@ -247,11 +218,8 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     descriptorOpen = false;
     if (close(descriptor) != 0)
         return fail(std::strerror(errno));
-
-    std::error_code renameError;
-    std::filesystem::rename(partial, path, renameError);
-    if (renameError)
-        return fail(renameError.message());
+    if (const int code = renamePartialFile(path))
+        return fail(std::strerror(code));
     syncFolderOf(path);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 #include <OpenEXR/ImfArray.h>
 
 class OceanCore;
@@ -38,10 +40,15 @@ uint32_t fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes);
 /// ".exr"; an empty folder gives the name alone (the current folder).
 void buildOutputPath(std::string& path, const std::string& folder, const std::string& postfix, int32_t frame);
 
+/// The process's file-creation mask (umask), read on the first call. Reading it means setting it for a moment, so
+/// main calls this at start-up, before any thread exists.
+mode_t creationMask();
+
 /// Writes a ZIP float R, G, B, A image (pixel (x, y) at y*width + x), whole or not at all; false with a message
-/// naming the path. Written to a partial file ".kelvane-XXXXXX" in the same folder, flushed to disk and renamed over
-/// the path when complete, so that a failure or an interruption (SIGINT, SIGTERM) leaves neither a truncated map
-/// nor a damaged earlier one.
+/// naming the path, and the partial file too when it could not be removed. Written to a partial file
+/// ".kelvane-XXXXXX" in the same folder, flushed to disk and renamed over the path when complete, so that a failure
+/// or an interruption (SIGINT, SIGTERM, SIGHUP) leaves neither a truncated map nor a damaged earlier one. Main
+/// thread only (the partial file is published for the interruption handler).
 bool writeExrImage(const std::string& path, const float* r, const float* g, const float* b, const float* a,
                    int width, int height, std::string& error);
 

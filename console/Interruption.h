@@ -1,11 +1,34 @@
 #pragma once
-// SIGINT and SIGTERM end a run cleanly: the handler only records the signal;
-// the frame loop and the map writer look at the record, remove what they were
-// writing and stop.
+// SIGINT, SIGTERM and SIGHUP end a run cleanly: the first only sets a record,
+// which the frame loop and the map writer look at to remove what they were
+// writing and stop; a second ends the process at once, removing the partial
+// map file if one is open.
 
-/// Makes SIGINT and SIGTERM set the record instead of ending the process; one ignored when the program starts
-/// stays ignored. Call once, from main.
+#include <string>
+
+/// Makes SIGINT, SIGTERM and SIGHUP set the record instead of ending the process; one ignored when the program
+/// starts stays ignored. Call once, from the main thread, before any other thread exists.
 void recordInterruptions();
 
-/// The signal that interrupted the run (SIGINT or SIGTERM), 0 while none came; safe from any thread.
+/// The first signal that interrupted the run (SIGINT, SIGTERM or SIGHUP), 0 while none came; safe from any thread.
+/// Later signals never replace it: a second one ends the process with status 128 plus this number.
 int interruption();
+
+/// "SIGINT", "SIGTERM", "SIGHUP", or "signal" for any other number.
+const char* interruptionName(int signal);
+
+/// Creates the partial file of a map (mkstemp on name, a template ending in XXXXXX; name receives the file's
+/// name) and publishes the name, so that a second interruption removes it. One partial file at a time, main
+/// thread only. Returns the open descriptor, or -1 with errno set (ENAMETOOLONG for a name of PATH_MAX or more).
+int createPartialFile(std::string& name);
+
+/// Renames the partial file to target; from then on no interruption touches either name. 0, or the errno value
+/// of the failure (the partial file then stays published).
+int renamePartialFile(const std::string& target);
+
+/// Removes the partial file (one already gone counts as removed); no interruption touches the name afterwards.
+/// 0, or the errno value of the failure: the file is then left, as partialFileLeft tells.
+int removePartialFile();
+
+/// True when a partial file could not be removed, with its name and the errno value of the failure.
+bool partialFileLeft(std::string& name, int& error);

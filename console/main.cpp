@@ -1,14 +1,19 @@
 // The console program Kelvane: command line to settings, one engine for the
 // run, one OpenEXR displacement map per frame of an inclusive frame range.
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <OpenEXR/ImfThreading.h>
 
@@ -22,12 +27,41 @@
 
 namespace
 {
-// The writer has removed its partial file by the time this runs.
+// The writer has removed its partial file by the time this runs, or says
+// which one it could not remove.
 int interrupted(int signal)
 {
-    KELVANE_LOG(logError) << formatText("run interrupted by %s (signal %d); no partial map is left",
-                                        signal == SIGINT ? "SIGINT" : "SIGTERM", signal);
+    std::string partial;
+    int code = 0;
+    if (partialFileLeft(partial, code))
+        KELVANE_LOG(logError) << formatText("run interrupted by %s (signal %d); the partial map %s could not be "
+                                            "removed: %s",
+                                            interruptionName(signal), signal, partial.c_str(), std::strerror(code));
+    else
+        KELVANE_LOG(logError) << formatText("run interrupted by %s (signal %d); no partial map is left",
+                                            interruptionName(signal), signal);
     return 128 + signal;
+}
+
+// Started with a standard descriptor closed (2>&-), the next file opened would
+// take its number: a map on descriptor 2 would receive the log lines. /dev/null
+// holds each closed one. False when that cannot be done.
+bool holdStandardDescriptors()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+    {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lower ones are open, so open() gives this very number.
+        const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor)
+        {
+            if (opened >= 0)
+                close(opened);
+            return false;
+        }
+    }
+    return true;
 }
 
 int run(int argc, char** argv)
@@ -116,7 +150,14 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (!holdStandardDescriptors())
+    {
+        KELVANE_LOG(logError) << "a standard descriptor is closed and /dev/null cannot be opened in its place";
+        return 1;
+    }
     recordInterruptions();
+    // Read once, before any thread exists: reading the mask means setting it.
+    creationMask();
     // Beyond the file-size limit ("ulimit -f") a write then fails with EFBIG,
     // which the writer reports and cleans up after, instead of SIGXFSZ ending
     // the process with its partial map left behind.

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,10 +70,13 @@ protected:
     // Starts Kelvane in the work folder with a fixed OpenMP team, the same on
     // every machine; a limit stands in for a full disk (RLIMIT_FSIZE, as
     // "ulimit -f" sets it) or a machine short of memory (RLIMIT_AS, RLIMIT_DATA).
-    // Signals start as a shell leaves them: default, or SIGINT and SIGTERM
-    // ignored, as for a script's background job.
+    // Signals start as a shell leaves them: default, or SIGINT, SIGTERM and
+    // SIGHUP ignored, as for a script's background job under nohup. Bit d of
+    // closedDescriptors starts the run with standard descriptor d closed (2>&-);
+    // an unprivileged run started by root runs as nobody, for whom folder
+    // rights hold (the child exits with 125 when that user cannot be taken).
     pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {},
-                bool interruptionsIgnored = false)
+                bool interruptionsIgnored = false, unsigned closedDescriptors = 0, bool unprivileged = false)
     {
         const std::string outPath = root + "/stdout", errPath = root + "/stderr";
         std::vector<char*> argv;
@@ -93,13 +98,19 @@ protected:
         if (child == 0)
         {
             // Only async-signal-safe calls between fork and exec.
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (out < 0 || err < 0 || chdir(work.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
+            for (int descriptor = 0; descriptor <= 2; ++descriptor)
+                if (closedDescriptors & (1u << descriptor))
+                    close(descriptor);
+            if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(125);
             signal(SIGXFSZ, SIG_DFL);
             signal(SIGINT, interruptionsIgnored ? SIG_IGN : SIG_DFL);
             signal(SIGTERM, interruptionsIgnored ? SIG_IGN : SIG_DFL);
+            signal(SIGHUP, interruptionsIgnored ? SIG_IGN : SIG_DFL);
             if (limit.resource >= 0)
             {
                 struct rlimit bytes = {limit.bytes, limit.bytes};
@@ -153,6 +164,32 @@ protected:
         return false;
     }
 
+    // Stops a started run while it has a partial map (a ".kelvane-" file): waits
+    // for one, stops the run and, when the map was finished in the meantime,
+    // lets it go on to the next. False when the run ended or made no partial map.
+    bool stopWhileWriting(pid_t child) const
+    {
+        while (waitForPartialMap())
+        {
+            int status = 0;
+            if (kill(child, SIGSTOP) != 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+                return false;
+            if (!partialMaps().empty())
+                return true;
+            kill(child, SIGCONT);
+        }
+        return false;
+    }
+
+    std::vector<std::string> partialMaps() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : filesLeft())
+            if (name.rfind(".kelvane-", 0) == 0)
+                names.push_back(name);
+        return names;
+    }
+
     std::vector<std::string> filesLeft(const std::string& folder = "") const
     {
         std::vector<std::string> names;
@@ -183,6 +220,19 @@ std::vector<std::string> matching(const RunResult& run, const std::string& patte
         if (std::regex_match(line, re))
             found.push_back(line);
     return found;
+}
+
+// A signal for the run's main thread alone, so that signals sent to a stopped run
+// are handled in a known order: Linux delivers the lowest-numbered pending
+// standard signal first.
+void signalMainThread(pid_t child, int signal)
+{
+    syscall(SYS_tgkill, child, child, signal);
+}
+
+std::string signalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "?";
 }
 
 using Lines = std::vector<std::string>;
@@ -423,7 +473,9 @@ TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
 
     RunResult r = run({"--outputfolder=.", "--seed=2"}, {RLIMIT_FSIZE, 8192});
     EXPECT_EQ(r.status, 1);
-    const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: .+");
+    // The write's own error: the partial file and the system's message.
+    const Lines errors = matching(r, "ERROR: \\./KelvaneData\\.0001\\.exr: error writing OpenEXR map: "
+                                     "\\./\\.kelvane-[A-Za-z0-9]{6}: File too large");
     EXPECT_EQ(errors.size(), 1u) << r.err;
     EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
     EXPECT_EQ(readFile(path), good);
@@ -473,7 +525,7 @@ TEST_F(KelvaneRun, EmptyOutputFolderIsTheCurrentFolder)
 
 TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
 {
-    for (const int signalNumber : {SIGINT, SIGTERM})
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
     {
         SCOPED_TRACE(signalNumber);
         fs::remove_all(work);
@@ -485,7 +537,7 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
         kill(child, writing ? signalNumber : SIGKILL);
         RunResult r = finish(child);
         EXPECT_EQ(r.status, 128 + signalNumber) << r.err;
-        const std::string name = signalNumber == SIGINT ? "SIGINT" : "SIGTERM";
+        const std::string name = signalName(signalNumber);
         EXPECT_EQ(matching(r, "ERROR: .*"), Lines{"ERROR: run interrupted by " + name + " (signal " +
                                                   std::to_string(signalNumber) + "); no partial map is left"})
             << r.err;
@@ -500,8 +552,8 @@ TEST_F(KelvaneRun, InterruptedRunLeavesNoPartialMap)
 
 TEST_F(KelvaneRun, InterruptionsIgnoredAtStartStayIgnored)
 {
-    // As for a background job of a script, or after trap '' INT TERM: the run
-    // was meant to go on, and it does.
+    // As for a background job of a script, nohup, or after trap '' INT TERM HUP:
+    // the run was meant to go on, and it does.
     const bool interruptionsIgnored = true;
     const pid_t child = start({"--resolution=1024", "--outputfolder=."}, {}, interruptionsIgnored);
     const bool writing = waitForPartialMap();
@@ -510,12 +562,146 @@ TEST_F(KelvaneRun, InterruptionsIgnoredAtStartStayIgnored)
     {
         kill(child, SIGINT);
         kill(child, SIGTERM);
+        kill(child, SIGHUP);
     }
     RunResult r = finish(child);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
     ASSERT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
     EXPECT_TRUE(hasMapHeader(readMap(work + "/KelvaneData.0001.exr"), 1024, 1024));
+}
+
+TEST_F(KelvaneRun, MapTakesThePermissionsTheUmaskLeaves)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)})
+    {
+        SCOPED_TRACE(mask);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const mode_t previous = umask(mask); // the run inherits it
+        RunResult r = run({"--resolution=16", "--outputfolder=."});
+        umask(previous);
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat status = {};
+        ASSERT_EQ(stat((work + "/KelvaneData.0001.exr").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
+TEST_F(KelvaneRun, SecondInterruptionEndsTheRunAtOnce)
+{
+    // Both signals reach the stopped run while it writes a map, so the second
+    // comes before the run can act on the first: only the handler ends it, with
+    // the status of the first and without the partial map.
+    const std::pair<int, int> cases[] = {{SIGINT, SIGTERM}, {SIGHUP, SIGINT}};
+    for (const auto& [first, second] : cases)
+    {
+        SCOPED_TRACE(signalName(first) + " then " + signalName(second));
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const pid_t child = start({"--resolution=1024", "--endframe=5", "--outputfolder=."});
+        const bool stopped = stopWhileWriting(child);
+        EXPECT_TRUE(stopped) << "the run was not stopped while writing a map";
+        if (stopped)
+        {
+            signalMainThread(child, first);
+            signalMainThread(child, second);
+        }
+        kill(child, stopped ? SIGCONT : SIGKILL);
+        RunResult r = finish(child);
+        EXPECT_EQ(r.status, 128 + first) << r.err;
+        EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << "the run's own clean-up did not run\n" << r.err;
+        const Lines written = matching(r, "INFO: OpenEXR image location: .*");
+        const Lines files = filesLeft();
+        EXPECT_EQ(files.size(), written.size()) << "only the maps reported written remain";
+        for (const std::string& name : files)
+        {
+            EXPECT_EQ(name.rfind("KelvaneData.", 0), 0u) << name;
+            EXPECT_TRUE(hasMapHeader(readMap(work + "/" + name), 1024, 1024)) << name;
+        }
+    }
+}
+
+TEST_F(KelvaneRun, ClosedStandardDescriptorsHoldNoMap)
+{
+    // Started with descriptors closed, the run must not write its map on one of
+    // them, where the log lines go.
+    for (const unsigned closed : {1u << 2, 7u})
+    {
+        SCOPED_TRACE(closed);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const pid_t child = start({"--resolution=1024", "--endframe=2", "--outputfolder=."}, {}, false, closed);
+        const bool stopped = stopWhileWriting(child);
+        EXPECT_TRUE(stopped) << "the run was not stopped while writing a map";
+        for (int descriptor = 0; stopped && descriptor <= 2; ++descriptor)
+        {
+            if (!(closed & (1u << descriptor)))
+                continue;
+            const std::string link = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(descriptor);
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(link, error).string(), "/dev/null") << link << " " << error.message();
+        }
+        kill(child, stopped ? SIGCONT : SIGKILL);
+        RunResult r = finish(child);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "") << "the log went to the closed descriptor's stand-in";
+        ASSERT_EQ(filesLeft(), (Lines{"KelvaneData.0001.exr", "KelvaneData.0002.exr"}));
+        for (const std::string& name : filesLeft())
+        {
+            EXPECT_TRUE(hasMapHeader(readMap(work + "/" + name), 1024, 1024)) << name;
+            EXPECT_EQ(readFile(work + "/" + name).find("Kelvane Log"), std::string::npos) << name;
+        }
+    }
+}
+
+TEST_F(KelvaneRun, PartialMapThatCannotBeRemovedIsNamed)
+{
+    // The folder turns read-only while a map is written: neither the rename nor
+    // the removal of the partial map can succeed. Root may write any folder, so
+    // a run started by root runs as nobody.
+    ASSERT_EQ(chmod(root.c_str(), 0711), 0);
+    for (const int signalNumber : {0, SIGINT})
+    {
+        SCOPED_TRACE(signalNumber);
+        ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+        const pid_t child = start({"--resolution=1024", "--endframe=5", "--outputfolder=."}, {}, false, 0, true);
+        const bool stopped = stopWhileWriting(child);
+        if (!stopped)
+        {
+            kill(child, SIGKILL);
+            if (finish(child).status == 125)
+                GTEST_SKIP() << "running as root, and nobody's user id cannot be taken";
+            ADD_FAILURE() << "the run was not stopped while writing a map";
+            continue;
+        }
+        const Lines partial = partialMaps();
+        ASSERT_EQ(partial.size(), 1u);
+        ASSERT_EQ(chmod(work.c_str(), 0555), 0);
+        if (signalNumber != 0)
+            signalMainThread(child, signalNumber);
+        kill(child, SIGCONT);
+        RunResult r = finish(child);
+        ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+        const std::string left = "the partial map \\./" + partial[0] + " could not be removed: Permission denied";
+        if (signalNumber == 0)
+        {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(matching(r, "ERROR: \\./KelvaneData\\.[0-9]{4}\\.exr: error writing OpenEXR map: "
+                                  "Permission denied; " + left).size(), 1u)
+                << r.err;
+        }
+        else
+        {
+            EXPECT_EQ(r.status, 128 + signalNumber);
+            EXPECT_EQ(matching(r, "ERROR: run interrupted by SIGINT \\(signal 2\\); " + left).size(), 1u) << r.err;
+        }
+        EXPECT_EQ(matching(r, "ERROR: .*").size(), 1u) << r.err;
+        EXPECT_EQ(partialMaps(), partial);
+    }
 }
 
 TEST_F(KelvaneRun, ReadmeShowsTheUsageTextAsPrinted)
