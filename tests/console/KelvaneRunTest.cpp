@@ -490,8 +490,10 @@ TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
          "ERROR: a 32768x32768 ocean grid needs about 133143986176 bytes of memory, more than the [0-9]+ bytes "
          "that the address-space limit \\(ulimit -v\\) leaves",
          {RLIMIT_AS, rlim_t(8) << 30}},
-        {{"--resolution=1073741824"}, "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, "
-                                      "more than the [0-9]+ bytes of this machine"},
+        // Beyond any machine; a container's limit or a ulimit -v the tests run under is named instead.
+        {{"--resolution=1073741824"},
+         "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, more than the [0-9]+ bytes "
+         "(of this machine|of the container's memory limit|that the address-space limit \\(ulimit -v\\) leaves)"},
     };
     for (const Case& c : cases)
     {
