@@ -7,13 +7,15 @@
 struct ConsoleSettings;
 class OceanCore;
 
-/// The engine's arrays per grid point: eleven real arrays of 4 bytes and eight complex arrays of 8 bytes.
-constexpr int64_t engineBytesPerGridPoint = 11 * 4 + 8 * 8;
+/// The engine's arrays per grid point: eleven real arrays of 4 bytes and six complex arrays of 8 bytes, the
+/// height and the two displacements, and the Jacobian's three, made because foam is always on. The two extra
+/// complex arrays are never made for the console.
+constexpr int64_t engineBytesPerGridPoint = 11 * 4 + 6 * 8;
 /// The four copy buffers out of the engine (height, x and z displacement, foam), 4 bytes each.
 constexpr int64_t copyBufferBytesPerGridPoint = 4 * 4;
 /// The four map planes R, G, B, A, 4 bytes each.
 constexpr int64_t planeBytesPerGridPoint = 4 * 4;
-/// Everything a run holds per grid point while it writes a map (140 bytes).
+/// Everything a run holds per grid point while it writes a map (124 bytes).
 constexpr int64_t bytesPerGridPoint = engineBytesPerGridPoint + copyBufferBytesPerGridPoint + planeBytesPerGridPoint;
 
 /// The engine's resolutionExponent input for a resolution setting (a power of two, 1 or more): log2(setting) - 4,

@@ -164,9 +164,22 @@ int32_t convertInteger(const char* text)
 
 float convertFloat(const char* text)
 {
-    // Read straight to float: a number that rounds to the largest float stays
-    // finite, and one beyond the float range becomes the infinity of its sign.
-    return std::strtof(text, nullptr);
+    // Decimal text to double, then narrowed to single precision: rounding twice,
+    // so that a text just above a halfway point between two floats still narrows
+    // as its double does. Under round-to-nearest every double below FLT_MAX plus
+    // half its ulp (2^128 - 2^103) narrows to a finite float, and from there on
+    // (the halfway point itself goes to the even side, 2^128) to infinity. The
+    // boundary is tested on the double before any conversion.
+    const double value = std::strtod(text, nullptr);
+    const double overflowBoundary = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    const double magnitude = std::fabs(value);
+    if (magnitude >= overflowBoundary)
+        return value < 0.0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    if (magnitude > double(std::numeric_limits<float>::max()))
+        return value < 0.0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    return float(value);
 }
 
 namespace

@@ -44,5 +44,6 @@ bool parseCommandLine(int argc, const char* const* argv, ConsoleSettings& settin
 
 /// Decimal text to int as the C library reads it (no digits give 0), saturated to the int range.
 int32_t convertInteger(const char* text);
-/// Decimal text to float as strtof reads it (beyond the float range becomes infinite); no number gives 0.
+/// Decimal text to double (strtod), narrowed to float under round-to-nearest; a double at or beyond
+/// 2^128 - 2^103, where narrowing reaches infinity, gives the infinity of its sign. No number gives 0.
 float convertFloat(const char* text);

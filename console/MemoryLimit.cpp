@@ -1,20 +1,43 @@
 #include "MemoryLimit.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include <omp.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
-// A limit of 0 stands for "none known"; the lower of two known limits holds.
-void lowerTo(uint64_t& limit, uint64_t candidate)
+// What a run maps beside its grid under an address-space limit, measured with
+// the FFT library's OpenMP threads: every thread beyond the first reserves its
+// stack and, once it allocates, a glibc arena of 64 MiB of address space; the
+// plans of the six transforms with their scratch took under 2 MiB up to
+// N = 4096 on 15 threads, and the image writer's buffers are a few rows. A
+// failed thread or planner allocation ends the process, so this errs high.
+constexpr uint64_t arenaBytes = uint64_t(64) << 20;
+constexpr uint64_t planAndWriterBytes = uint64_t(16) << 20;
+// The usual default thread stack, for when the default cannot be read.
+constexpr uint64_t defaultStackBytes = uint64_t(8) << 20;
+
+uint64_t saturatingAdd(uint64_t a, uint64_t b)
 {
-    if (candidate != 0 && (limit == 0 || candidate < limit))
-        limit = candidate;
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+uint64_t saturatingMultiply(uint64_t a, uint64_t b)
+{
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+std::string readText(const char* path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The limit written in a cgroup file: decimal bytes; "max", anything else or no file set none.
@@ -71,24 +94,121 @@ std::vector<std::string> cgroupMemoryLimitFiles(const std::string& procSelfCgrou
     return files;
 }
 
-uint64_t memoryLimitBytes(const std::vector<std::string>& limitFiles)
+MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64_t addressSpaceReserve)
 {
-    uint64_t limit = 0;
+    MemoryLimit lowest;
+    auto lowerTo = [&](MemoryLimitKind kind, uint64_t bytes) {
+        if (lowest.kind == MemoryLimitKind::none || bytes < lowest.bytes)
+            lowest = {kind, bytes};
+    };
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
-        lowerTo(limit, uint64_t(pages) * uint64_t(pageSize));
+        lowerTo(MemoryLimitKind::machine, uint64_t(pages) * uint64_t(pageSize));
     for (const std::string& file : limitFiles)
-        lowerTo(limit, limitInFile(file));
+        if (const uint64_t bytes = limitInFile(file))
+            lowerTo(MemoryLimitKind::container, bytes);
     struct rlimit addressSpace = {};
     if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
-        lowerTo(limit, uint64_t(addressSpace.rlim_cur));
-    return limit;
+    {
+        const uint64_t limit = uint64_t(addressSpace.rlim_cur);
+        lowerTo(MemoryLimitKind::addressSpace, limit > addressSpaceReserve ? limit - addressSpaceReserve : 0);
+    }
+    return lowest;
+}
+
+uint64_t memoryLimitBytes(const std::vector<std::string>& limitFiles)
+{
+    return lowestMemoryLimit(limitFiles, 0).bytes;
 }
 
 uint64_t memoryLimitBytes()
 {
-    std::ifstream in("/proc/self/cgroup");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return memoryLimitBytes(cgroupMemoryLimitFiles(text));
+    return memoryLimitBytes(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")));
+}
+
+uint64_t mappedBytes(const std::string& procSelfStatus)
+{
+    std::istringstream lines(procSelfStatus);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 7, "VmSize:") != 0)
+            continue;
+        std::istringstream fields(line.substr(7));
+        uint64_t kibibytes = 0;
+        std::string unit;
+        if (fields >> kibibytes >> unit && unit == "kB" && kibibytes <= UINT64_MAX / 1024)
+            return kibibytes * 1024;
+        return 0;
+    }
+    return 0;
+}
+
+uint64_t threadStackBytes()
+{
+    const uint64_t guard = uint64_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"})
+    {
+        const char* text = std::getenv(name);
+        if (!text)
+            continue;
+        std::istringstream in(text);
+        uint64_t size = 0;
+        std::string unit;
+        if (!(in >> size))
+            continue;
+        in >> unit;
+        std::string rest;
+        if (in >> rest)
+            continue;
+        const uint64_t scale = unit.empty() || unit == "k" || unit == "K" ? uint64_t(1) << 10
+                               : unit == "b" || unit == "B"               ? uint64_t(1)
+                               : unit == "m" || unit == "M"               ? uint64_t(1) << 20
+                               : unit == "g" || unit == "G"               ? uint64_t(1) << 30
+                                                                          : 0;
+        if (scale != 0 && size <= (UINT64_MAX - guard) / scale)
+            return size * scale + guard;
+    }
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_default_np(&attributes) == 0)
+    {
+        if (pthread_attr_getstacksize(&attributes, &size) != 0)
+            size = 0;
+        pthread_attr_destroy(&attributes);
+    }
+    return (size != 0 ? uint64_t(size) : defaultStackBytes) + guard;
+}
+
+uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t stackBytes)
+{
+    const uint64_t others = threads > 1 ? uint64_t(threads - 1) : 0;
+    const uint64_t threadBytes = saturatingMultiply(others, saturatingAdd(stackBytes, arenaBytes));
+    return saturatingAdd(saturatingAdd(mappedBefore, threadBytes), planAndWriterBytes);
+}
+
+int64_t runThreadCount(int64_t gridSize)
+{
+    // The engine plans its transforms on one thread up to 254 and on every processor above.
+    const int64_t team = omp_get_max_threads();
+    const int64_t transform = gridSize > 254 ? omp_get_num_procs() : 1;
+    return team > transform ? team : transform;
+}
+
+MemoryLimit gridMemoryLimit(int64_t gridSize)
+{
+    const uint64_t reserve =
+        runAddressSpaceReserve(mappedBytes(readText("/proc/self/status")), runThreadCount(gridSize), threadStackBytes());
+    return lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), reserve);
+}
+
+const char* memoryLimitName(MemoryLimitKind kind)
+{
+    switch (kind)
+    {
+    case MemoryLimitKind::container: return "of the container's memory limit";
+    case MemoryLimitKind::addressSpace: return "that the address-space limit (ulimit -v) leaves";
+    default: return "of this machine";
+    }
 }

@@ -12,9 +12,53 @@
 std::vector<std::string> cgroupMemoryLimitFiles(const std::string& procSelfCgroup,
                                                 const std::string& root = "/sys/fs/cgroup");
 
-/// Bytes of memory a run may use: the lowest of physical memory, the limits written in limitFiles (a file that
-/// cannot be read or says "max" sets none) and the address-space limit (RLIMIT_AS); 0 when none is known.
+/// Which limit bounds a run's memory.
+enum class MemoryLimitKind
+{
+    none,         ///< no limit is known
+    machine,      ///< the machine's physical memory
+    container,    ///< a cgroup's memory limit
+    addressSpace, ///< the address-space limit (RLIMIT_AS, "ulimit -v")
+};
+
+/// The lowest limit and the bytes it leaves to a run's grid.
+struct MemoryLimit
+{
+    MemoryLimitKind kind = MemoryLimitKind::none;
+    uint64_t bytes = 0;
+};
+
+/// The lowest of physical memory, the limits written in limitFiles (a file that cannot be read or says "max" sets
+/// none) and the address-space limit (RLIMIT_AS) less addressSpaceReserve, the address space that is not the grid's
+/// (0 left when the reserve reaches the limit). The first of equal limits, in that order, is named.
+MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64_t addressSpaceReserve);
+
+/// Bytes of memory a run may use: lowestMemoryLimit with no reserve; 0 when none is known.
 uint64_t memoryLimitBytes(const std::vector<std::string>& limitFiles);
 
 /// memoryLimitBytes for the cgroups of this process, as /proc/self/cgroup names them.
 uint64_t memoryLimitBytes();
+
+/// Bytes the process maps: the VmSize line of procSelfStatus (the text of /proc/self/status); 0 without one.
+uint64_t mappedBytes(const std::string& procSelfStatus);
+
+/// Bytes of one OpenMP thread's stack: OMP_STACKSIZE or GOMP_STACKSIZE (a number, K when no unit of B, K, M or G
+/// follows) if one is set and valid, else the threads' default stack size, each with its guard page.
+uint64_t threadStackBytes();
+
+/// Address space a run maps beside its grid arrays, given what the process maps before it starts: per thread
+/// beyond the first, its stack and its allocator arena; the FFT plans with their scratch and the image writer's
+/// buffers.
+uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t stackBytes);
+
+/// Threads a run of an N x N grid may start: the OpenMP team, or the FFT's threads (one per processor above
+/// N = 254), whichever is more.
+int64_t runThreadCount(int64_t gridSize);
+
+/// The limit that bounds the grid of an N x N run in this process, counting what it maps already, its threads and
+/// the FFT planner's scratch under an address-space limit.
+MemoryLimit gridMemoryLimit(int64_t gridSize);
+
+/// How an ERROR line names the limit: "of this machine", "of the container's memory limit", "that the address-space
+/// limit (ulimit -v) leaves".
+const char* memoryLimitName(MemoryLimitKind kind);

@@ -91,12 +91,12 @@ int run(int argc, char** argv)
 
     const double gridSize = double(gridSizeFor(settings.resolution));
     const double bytesNeeded = double(bytesPerGridPoint) * gridSize * gridSize;
-    const double bytesAvailable = double(memoryLimitBytes());
-    if (bytesAvailable > 0.0 && bytesNeeded > bytesAvailable)
+    const MemoryLimit limit = gridMemoryLimit(gridSizeFor(settings.resolution));
+    if (limit.kind != MemoryLimitKind::none && bytesNeeded > double(limit.bytes))
     {
         KELVANE_LOG(logError) << formatText(
-            "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the %.0f bytes of this machine",
-            gridSize, gridSize, bytesNeeded, bytesAvailable);
+            "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the %.0f bytes %s", gridSize,
+            gridSize, bytesNeeded, double(limit.bytes), memoryLimitName(limit.kind));
         return 1;
     }
 

@@ -7,15 +7,19 @@
 #include <xsi_ref.h>
 #include <xsi_status.h>
 
+// SICALLBACK, the entry points' form in the SDK's own plug-ins, names the
+// status class unqualified.
+using XSI::CStatus;
+
 /// Registers the plug-in "KelvaneDataShader" 1.0 and its one shader; always code 0.
-XSIPLUGINCALLBACK XSI::CStatus XSILoadPlugin(XSI::PluginRegistrar& registrar);
+SICALLBACK XSILoadPlugin(XSI::PluginRegistrar& registrar);
 
 /// Logs "<plug-in name> has been unloaded." as a verbose message; always code 0.
-XSIPLUGINCALLBACK XSI::CStatus XSIUnloadPlugin(const XSI::PluginRegistrar& registrar);
+SICALLBACK XSIUnloadPlugin(const XSI::PluginRegistrar& registrar);
 
 /// Puts the shader's "Category" and "DisplayName" into the callback context; always code 0.
-XSIPLUGINCALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(XSI::CRef& context);
+SICALLBACK KelvaneDataShader_KelvaneDataShader_1_0_DefineInfo(XSI::CRef& context);
 
 /// Fills the context's "Definition": family, parameters, property page and
 /// renderer binding, in that order; always code 0, whatever the host refuses.
-XSIPLUGINCALLBACK XSI::CStatus KelvaneDataShader_KelvaneDataShader_1_0_Define(XSI::CRef& context);
+SICALLBACK KelvaneDataShader_KelvaneDataShader_1_0_Define(XSI::CRef& context);

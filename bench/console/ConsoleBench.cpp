@@ -103,7 +103,7 @@ void wholeFrame(benchmark::State& state)
 }
 
 // Peak resident memory of Kelvane writing three 2048 x 2048 maps, against the
-// budget of 1.2 x 140 N^2 bytes (bytesPerGridPoint) plus 30 MB.
+// budget of 1.2 x 124 N^2 bytes (bytesPerGridPoint) plus 30 MB.
 void peakMemoryWholeRun(benchmark::State& state)
 {
     const int64_t n = state.range(0);
@@ -136,7 +136,7 @@ void peakMemoryWholeRun(benchmark::State& state)
     const double modelMB = double(bytesPerGridPoint) * double(n) * double(n) / 1e6;
     state.counters["peak_MB"] = peakMB;
     state.counters["budget_MB"] = 1.2 * modelMB + 30.0;
-    state.counters["model_140N2_MB"] = modelMB;
+    state.counters["model_124N2_MB"] = modelMB;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,6 +267,56 @@ TEST(ConsoleSettings, ConversionsSaturateAndDefaultToZero)
     EXPECT_EQ(o.settings.fps, 0.0f);
     EXPECT_EQ(o.settings.windalign, 12);
     EXPECT_EQ(o.settings.velocity, 0.0f);
+}
+
+TEST(ConsoleSettings, FloatTextsRoundToDoubleThenToFloat)
+{
+    // Finite floats come out as the text's double narrowed; the rest are infinite and refused by the parser.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        // Just above the halfway point between 1 and the next float: the double
+        // keeps only the halfway point, which narrows to the even side, 1.
+        {"1.000000059604644775390625000001", 1.0f},
+        {"1.0000000596046448", 1.0f},
+        {"1.00000006", 1.00000012f},
+        {"3.4028235e38", FLT_MAX},
+        {"-3.4028235e38", -FLT_MAX},
+        {"3.4028236e38", inf},
+        // Around 2^128 - 2^103 (FLT_MAX plus half its ulp), where narrowing reaches infinity.
+        {"340282356779733661637539395458142568448", inf},   // the boundary itself
+        {"340282356779733661637539395458142568447", inf},   // rounds to the boundary as a double
+        {"340282356779733642748073463979561713664", inf},   // halfway to the double below: the boundary is even
+        {"340282356779733642748073463979561713663", FLT_MAX}, // the double below the boundary
+        {"340282356779733623858607532500980858880", FLT_MAX}, // that double exactly
+        {"-340282356779733642748073463979561713663", -FLT_MAX},
+        {"-340282356779733642748073463979561713664", -inf},
+        {"1e300", inf},
+        {"-1e309", -inf},
+        {"abc", 0.0f},
+        {"", 0.0f},
+        {"0x1.fffffep127", FLT_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const float value = convertFloat(c.text);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
+    EXPECT_TRUE(std::isnan(convertFloat("nan")));
+
+    Outcome o = parse({"--oceanscale=340282356779733642748073463979561713663"});
+    EXPECT_TRUE(o.result);
+    EXPECT_EQ(o.settings.oceanscale, FLT_MAX);
+    o = parse({"--oceanscale=340282356779733661637539395458142568447"});
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.log, "ERROR: invalid oceanscale with argument '340282356779733661637539395458142568447'. Please use a "
+                     "finite number between -3.4028235e38 and 3.4028235e38\n");
 }
 
 TEST(ConsoleSettings, FloatValuesMustBeFinite)

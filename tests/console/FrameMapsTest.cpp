@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,18 @@ TEST(FrameMapsPath, NamesFromFolderPostfixAndFrame)
     const Case cases[] = {
         {"/tmp", "", 0, "/tmp/KelvaneData.0000.exr"},
         {"/tmp", "", 7, "/tmp/KelvaneData.0007.exr"},
+        {"/tmp", "", 9, "/tmp/KelvaneData.0009.exr"},
+        {"/tmp", "", 10, "/tmp/KelvaneData.0010.exr"},
         {"/tmp", "", 42, "/tmp/KelvaneData.0042.exr"},
+        {"/tmp", "", 99, "/tmp/KelvaneData.0099.exr"},
+        {"/tmp", "", 100, "/tmp/KelvaneData.0100.exr"},
         {"/tmp", "", 999, "/tmp/KelvaneData.0999.exr"},
         {"/tmp", "", 1000, "/tmp/KelvaneData.1000.exr"},
         {"/tmp", "", 1024, "/tmp/KelvaneData.1024.exr"},
+        {"/tmp", "", -1, "/tmp/KelvaneData.000-1.exr"},
         {"/tmp", "", -5, "/tmp/KelvaneData.000-5.exr"},
+        {"/tmp", "", -10, "/tmp/KelvaneData.000-10.exr"},
+        {"/tmp", "", -1000, "/tmp/KelvaneData.000-1000.exr"},
         {"/tmp", "", INT_MIN, "/tmp/KelvaneData.000-2147483648.exr"},
         {"/tmp", "", INT_MAX, "/tmp/KelvaneData.2147483647.exr"},
         {"out", "calm", 12, "out/KelvaneData_calm.0012.exr"},
@@ -81,7 +89,7 @@ TEST(FrameMapsPath, NamesFromFolderPostfixAndFrame)
     {
         std::string path = "stale";
         buildOutputPath(path, c.folder, c.postfix, c.frame);
-        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(path, c.path) << c.frame;
     }
     std::string path;
     buildOutputPath(path, std::string(3000, 'f'), std::string(600, 'p'), 3);
@@ -252,4 +260,40 @@ TEST_F(FrameMaps, PlanesThatAreNotFiniteAreNamedAndNotWritten)
         EXPECT_EQ(error, c.message + path + " is not written");
         EXPECT_TRUE(filesLeft().empty());
     }
+}
+
+TEST_F(FrameMaps, EachChannelThatIsNotFiniteIsNamedAlone)
+{
+    struct Case
+    {
+        int32_t channel; // the engine's
+        uint32_t plane;  // bit 0 R, 1 G, 2 B, 3 A
+        const char* name;
+    };
+    const Case cases[] = {{OceanChannel::displacementX, 1u, "R"},
+                          {OceanChannel::height, 2u, "G"},
+                          {OceanChannel::displacementZ, 4u, "B"},
+                          {OceanChannel::foam, 8u, "A"}};
+    for (const Case& c : cases)
+        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(bad));
+            OceanCore ocean;
+            updateSmallOcean(ocean, 1.0f);
+            ASSERT_TRUE(ocean.hasDisplacement());
+            // One value of one channel spoilt in the engine's own array, at grid point (3, 5).
+            const float* array = nullptr;
+            int32_t part = 0;
+            ocean.channelArray(c.channel, &array, &part);
+            ASSERT_NE(array, nullptr);
+            const_cast<float*>(array)[2 * (3 * 16 + 5) + part] = bad;
+
+            FrameMapPlanes planes(ocean.resolution());
+            EXPECT_EQ(fillFramePlanes(ocean, planes), c.plane);
+            std::string path, error;
+            EXPECT_FALSE(writeFrameMaps(ocean, folder, "", 3, path, error));
+            EXPECT_EQ(error, std::string("frame 3: values that are not finite (NaN or infinity) in channel ") + c.name +
+                                 "; " + path + " is not written");
+            EXPECT_TRUE(filesLeft().empty());
+        }
 }

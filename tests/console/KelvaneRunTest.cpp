@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <omp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "ConsoleOcean.h"
 #include "ConsoleSettings.h"
 #include "MapReader.h"
+#include "MemoryLimit.h"
 #include "OceanCore.h"
 #include "TempFolder.h"
 #include "UsagePrinter.h"
@@ -84,8 +86,9 @@ protected:
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        // Two threads keep the address space of the thread stacks small and alike on every machine.
-        std::vector<std::string> environment = {"OMP_NUM_THREADS=2"};
+        // A fixed team (two threads unless a test asks for more) keeps the address space of the thread stacks
+        // small and alike on every machine.
+        std::vector<std::string> environment = {"OMP_NUM_THREADS=" + std::to_string(threads)};
         for (char** variable = environ; *variable; ++variable)
             if (std::strncmp(*variable, "OMP_NUM_THREADS=", 16) != 0)
                 environment.push_back(*variable);
@@ -200,6 +203,7 @@ protected:
     }
 
     const kelvanetest::TempFolder temp{"kelvane-run"};
+    int threads = 2; // the OpenMP team of a run
     std::string root;
     std::string work;
 };
@@ -233,6 +237,33 @@ void signalMainThread(pid_t child, int signal)
 std::string signalName(int signal)
 {
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "?";
+}
+
+// The first grid point whose map pixel (column i, row j) differs bit for bit
+// from the engine's channels, or an empty text when the map holds the grid.
+std::string differenceFromGrid(const MapImage& image, const OceanCore& ocean)
+{
+    const int n = ocean.resolution();
+    if (image.width != n || image.height != n)
+        return "size " + std::to_string(image.width) + " against " + std::to_string(n);
+    const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
+                                 OceanChannel::foam};
+    const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
+    std::vector<float> grid(size_t(n) * size_t(n));
+    for (int c = 0; c < 4; ++c)
+    {
+        ocean.copyChannel(grid.data(), channels[c]);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+            {
+                const float pixel = image.at(*planes[c], i, j);
+                const float point = grid[size_t(i) * size_t(n) + size_t(j)];
+                if (std::memcmp(&pixel, &point, sizeof pixel) != 0)
+                    return "channel " + std::to_string(c) + " at (" + std::to_string(i) + ", " + std::to_string(j) +
+                           "): " + std::to_string(pixel) + " in the map, " + std::to_string(point) + " in the engine";
+            }
+    }
+    return "";
 }
 
 using Lines = std::vector<std::string>;
@@ -296,6 +327,47 @@ TEST_F(KelvaneRun, MapsHoldTheEnginesGridTransposed)
             for (int j = 0; j < n; ++j)
                 ASSERT_EQ(image.at(*planes[c], i, j), grid[size_t(i * n + j)]) << "channel " << c << " (" << i << ", " << j << ")";
     }
+}
+
+TEST_F(KelvaneRun, MapIsTheEngineFedTheSettingsAsTheyAre)
+{
+    // Every setting differs from its default and from the others, so that one
+    // fed to the wrong input, or a constant input changed, shows in the map.
+    RunResult r = run({"--resolution=32", "--seed=7", "--oceanscale=150", "--oceandepth=40", "--surfacetension=0.25",
+                       "--velocity=12", "--smooth=0.5", "--winddir=30", "--windalign=4", "--reflectedwaves=0.6",
+                       "--speed=2", "--waveheight=3", "--wavechop=5", "--startframe=4", "--endframe=6", "--fps=8",
+                       "--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // Frame 6 is at time 2 / 8 s; the inputs written out, not taken from the console's own code.
+    OceanCore ocean;
+    ocean.update(/*resolutionExponent*/ 1, /*seed*/ 7, /*oceanScale*/ 150.0f, /*oceanDepth*/ 40.0f,
+                 /*surfaceTension*/ 0.25f, /*velocity*/ 12.0f, /*cutoff*/ 0.5f, /*windDir*/ 30.0f, /*windAlign*/ 4,
+                 /*damp*/ 0.6f, /*waveSpeed*/ 2.0f, /*waveHeight*/ 3.0f, /*chopAmount*/ 5.0f, /*time*/ 0.25f,
+                 /*repeatTime*/ 100000.0f, /*doFoam*/ true, /*spareFlag*/ false);
+    ASSERT_EQ(ocean.resolution(), 32);
+    ASSERT_TRUE(ocean.hasDisplacement());
+    EXPECT_EQ(differenceFromGrid(readMap(work + "/KelvaneData.0006.exr"), ocean), "");
+}
+
+TEST_F(KelvaneRun, FrameTimeIsTheOffsetTimesTheStoredReciprocal)
+{
+    // Five frames after the start at 24 fps: the product and the quotient differ in single precision.
+    const float product = 5.0f * (1.0f / 24.0f);
+    const float quotient = 5.0f / 24.0f;
+    ASSERT_NE(product, quotient);
+
+    RunResult r = run({"--resolution=16", "--startframe=2", "--endframe=7", "--outputfolder=."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const MapImage image = readMap(work + "/KelvaneData.0007.exr");
+    ConsoleSettings settings;
+    setDefaultSettings(settings);
+    settings.resolution = 16;
+    OceanCore ocean;
+    updateOcean(ocean, settings, quotient);
+    ASSERT_NE(differenceFromGrid(image, ocean), "") << "the ocean must tell the two times apart";
+    updateOcean(ocean, settings, product);
+    EXPECT_EQ(differenceFromGrid(image, ocean), "");
 }
 
 TEST_F(KelvaneRun, DebugLevelLogsEveryStepOfAFrame)
@@ -413,13 +485,15 @@ TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
         {{"--wavechop=inf"}, "ERROR: invalid wavechop with argument 'inf'\\. " + finiteRange},
         {{"--fps=-infinity"}, "ERROR: invalid fps with argument '-infinity'\\. " + finiteRange},
         {{"--fps=nan"}, "ERROR: invalid fps with argument 'nan'\\. " + finiteRange},
-        // 140 bytes a point are 150 GB, refused by an address-space limit of 8 GiB.
+        // 124 bytes a point are 133 GB, refused by an address-space limit of 8 GiB, less what the run maps besides.
         {{"--resolution=32768"},
-         "ERROR: a 32768x32768 ocean grid needs about 150323855360 bytes of memory, more than the 8589934592 bytes "
-         "of this machine",
+         "ERROR: a 32768x32768 ocean grid needs about 133143986176 bytes of memory, more than the [0-9]+ bytes "
+         "that the address-space limit \\(ulimit -v\\) leaves",
          {RLIMIT_AS, rlim_t(8) << 30}},
-        {{"--resolution=1073741824"}, "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, "
-                                      "more than the [0-9]+ bytes of this machine"},
+        // Beyond any machine; a container's limit or a ulimit -v the tests run under is named instead.
+        {{"--resolution=1073741824"},
+         "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, more than the [0-9]+ bytes "
+         "(of this machine|of the container's memory limit|that the address-space limit \\(ulimit -v\\) leaves)"},
     };
     for (const Case& c : cases)
     {
@@ -490,9 +564,69 @@ TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
     RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."}, {RLIMIT_DATA, 200u << 20});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(matching(r, "ERROR: .*"),
-              Lines{"ERROR: could not allocate the 2048x2048 ocean grid: about 587202560 bytes of memory are needed"})
+              Lines{"ERROR: could not allocate the 2048x2048 ocean grid: about 520093696 bytes of memory are needed"})
         << r.err;
     EXPECT_TRUE(filesLeft().empty());
+#endif
+}
+
+TEST_F(KelvaneRun, AddressSpaceLimitsEndInAMapOrAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#else
+    // Limits from below a grid's need to above what the memory check asks for
+    // beside it (a guess at what the program maps, its team's threads, or one
+    // per processor for the transforms above N = 254): each run writes its map
+    // or stops with one ERROR, never by a signal or an error of a library's own.
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    for (const auto& [n, team] : {std::pair<int64_t, int>{128, 2}, {128, 8}, {1024, 8}})
+    {
+        threads = team;
+        const uint64_t need = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
+        const int64_t started = n > 254 && omp_get_num_procs() > team ? omp_get_num_procs() : team;
+        const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, started, threadStackBytes());
+        // Below some 16 MiB the program's libraries cannot even be loaded.
+        const uint64_t refused = std::max(need / 2, 24 * mebibyte);
+        std::vector<uint64_t> limits = {refused,           need + 16 * mebibyte, need + 32 * mebibyte,
+                                        need + 64 * mebibyte, need + 128 * mebibyte, asked - 16 * mebibyte,
+                                        asked - 4 * mebibyte, asked + 4 * mebibyte, asked + 16 * mebibyte,
+                                        asked + 64 * mebibyte, 2 * asked};
+        if (n == 1024)
+            limits.push_back(uint64_t(263360) * 1024); // ulimit -v 263360
+        int written = 0;
+        for (const uint64_t limit : limits)
+        {
+            SCOPED_TRACE("N " + std::to_string(n) + ", " + std::to_string(team) + " threads, limit " +
+                         std::to_string(limit));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            RunResult r = run({"--resolution=" + std::to_string(n), "--outputfolder=."}, {RLIMIT_AS, rlim_t(limit)});
+            const Lines errors = matching(r, "ERROR: .*");
+            if (r.status == 0)
+            {
+                ++written;
+                EXPECT_TRUE(errors.empty()) << r.err;
+                EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+            }
+            else
+            {
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_EQ(errors.size(), 1u) << r.err;
+                EXPECT_TRUE(filesLeft().empty());
+            }
+            // Only the log's own lines: no library message.
+            EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
+            if (limit == refused)
+            {
+                EXPECT_EQ(matching(r, "ERROR: a .* grid needs about " + std::to_string(need) +
+                                          " bytes of memory, more than the [0-9]+ bytes that the address-space "
+                                          "limit \\(ulimit -v\\) leaves"),
+                          errors);
+            }
+        }
+        EXPECT_GE(written, 1) << "the largest limits leave room for the run";
+    }
 #endif
 }
 

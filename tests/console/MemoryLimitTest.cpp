@@ -1,10 +1,14 @@
 #include "MemoryLimit.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +52,71 @@ TEST(MemoryLimit, LowestOfMachineAndLimitFiles)
     EXPECT_EQ(memoryLimitBytes({small}), uint64_t(1) << 20);
     EXPECT_EQ(memoryLimitBytes({small, smaller, none}), uint64_t(65536));
     EXPECT_EQ(memoryLimitBytes({none, v1None, garbage, missing}), machine);
+
+    // The limit met is named; a file's limit is a container's.
+    const MemoryLimit container = lowestMemoryLimit({none, small}, 0);
+    EXPECT_EQ(container.kind, MemoryLimitKind::container);
+    EXPECT_EQ(container.bytes, uint64_t(1) << 20);
+    const MemoryLimit lowest = lowestMemoryLimit({}, 0);
+    EXPECT_NE(lowest.kind, MemoryLimitKind::none);
+    EXPECT_EQ(lowest.bytes, machine);
+}
+
+TEST(MemoryLimit, MappedBytesFromTheStatusText)
+{
+    EXPECT_EQ(mappedBytes("Name:\tKelvane\nVmPeak:\t  20000 kB\nVmSize:\t   12368 kB\nVmRSS:\t 5 kB\n"),
+              uint64_t(12368) * 1024);
+    EXPECT_EQ(mappedBytes("VmPeak:\t  20000 kB\n"), 0u);
+    EXPECT_EQ(mappedBytes("VmSize:\t lots\n"), 0u);
+    EXPECT_EQ(mappedBytes(""), 0u);
+    // The process's own: at least its code and stack.
+    std::ifstream in("/proc/self/status");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GT(mappedBytes(text), uint64_t(1) << 20);
+}
+
+TEST(MemoryLimit, RunReserveCountsEveryOtherThreadAndThePlanner)
+{
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const uint64_t stack = 8 * mebibyte + 4096;
+    // Each thread beyond the first: its stack and a 64 MiB allocator arena; 16 MiB for plans and writer.
+    EXPECT_EQ(runAddressSpaceReserve(12 * mebibyte, 1, stack), 28 * mebibyte);
+    EXPECT_EQ(runAddressSpaceReserve(12 * mebibyte, 2, stack), 28 * mebibyte + stack + 64 * mebibyte);
+    EXPECT_EQ(runAddressSpaceReserve(0, 15, stack), 16 * mebibyte + 14 * (stack + 64 * mebibyte));
+    EXPECT_EQ(runAddressSpaceReserve(UINT64_MAX - 1, 2, stack), UINT64_MAX);
+    EXPECT_EQ(runAddressSpaceReserve(0, INT64_MAX, UINT64_MAX / 2), UINT64_MAX);
+
+    // The FFT's threads count above N = 254 even when the OpenMP team is smaller.
+    EXPECT_GE(runThreadCount(256), runThreadCount(128));
+    EXPECT_GE(runThreadCount(128), 1);
+}
+
+TEST(MemoryLimit, ThreadStackFromTheOpenMpVariables)
+{
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const char* saved = std::getenv("OMP_STACKSIZE");
+    const std::string kept = saved ? saved : "";
+    unsetenv("GOMP_STACKSIZE");
+    unsetenv("OMP_STACKSIZE");
+    const uint64_t byDefault = threadStackBytes();
+    EXPECT_GT(byDefault, page);
+    struct Case
+    {
+        const char* text;
+        uint64_t bytes; // without the guard page; 0 for the default
+    };
+    const Case cases[] = {{"16M", 16u << 20}, {"512", 512u << 10}, {" 2 g ", uint64_t(2) << 30}, {"100B", 100},
+                          {"4k", 4096},       {"lots", 0},         {"16Q", 0},       {"16 M M", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        setenv("OMP_STACKSIZE", c.text, 1);
+        EXPECT_EQ(threadStackBytes(), c.bytes ? c.bytes + page : byDefault);
+    }
+    unsetenv("OMP_STACKSIZE");
+    setenv("GOMP_STACKSIZE", "3M", 1);
+    EXPECT_EQ(threadStackBytes(), (3u << 20) + page);
+    unsetenv("GOMP_STACKSIZE");
+    if (saved)
+        setenv("OMP_STACKSIZE", kept.c_str(), 1);
 }
