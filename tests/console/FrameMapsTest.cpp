@@ -1,6 +1,5 @@
 #include "FrameMaps.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include "OceanCore.h"
 #include "TempFolder.h"
 
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -31,14 +29,7 @@ protected:
         folder = temp.path();
     }
 
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> filesLeft() const { return kelvanetest::filesBelow(folder); }
 
     const kelvanetest::TempFolder temp{"kelvane-maps"};
     std::string folder;

@@ -4,7 +4,6 @@
 
 #include "Interruption.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -37,14 +36,7 @@ protected:
         folder = temp.path();
     }
 
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-            names.push_back(fs::relative(entry.path(), folder).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> filesLeft() const { return kelvanetest::filesBelow(folder); }
 
     const kelvanetest::TempFolder temp{"kelvane-interruption"};
     std::string folder;

@@ -195,11 +195,7 @@ protected:
 
     std::vector<std::string> filesLeft(const std::string& folder = "") const
     {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work + folder))
-            names.push_back(fs::relative(entry.path(), work).string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return kelvanetest::filesBelow(work, folder);
     }
 
     const kelvanetest::TempFolder temp{"kelvane-run"};

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,5 +25,14 @@ TempFolder::~TempFolder()
     // without rights; the error code keeps a destructor from throwing.
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+std::vector<std::string> filesBelow(const std::string& root, const std::string& subfolder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root + subfolder))
+        names.push_back(fs::relative(entry.path(), root).string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 } // namespace kelvanetest

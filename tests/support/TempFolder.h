@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kelvanetest
 {
@@ -21,4 +22,7 @@ public:
 private:
     std::string folder;
 };
+
+/// Every file and folder below root + subfolder, recursively, as paths relative to root, sorted.
+std::vector<std::string> filesBelow(const std::string& root, const std::string& subfolder = "");
 } // namespace kelvanetest
