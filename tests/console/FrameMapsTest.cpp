@@ -17,7 +17,6 @@
 #include "OceanCore.h"
 #include "TempFolder.h"
 
-
 namespace
 {
 class FrameMaps : public ::testing::Test
