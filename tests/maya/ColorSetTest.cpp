@@ -55,6 +55,13 @@ void expectColors(const Mesh& input, const Mesh& output, const std::string& set,
                    const OceanSamples& samples)
 {
     SCOPED_TRACE(set);
+    if (content != Content::untouched)
+    {
+        // One colour per vertex: the face-vertex map points into them by vertex id.
+        const Mesh::ColorSet* written = output.colorSet(set);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->colors.size(), output.points.size());
+    }
     for (int k = 0; k < output.faceVertexCount(); ++k)
     {
         const std::optional<MColor> shown = output.faceVertexColor(set, k);
