@@ -55,6 +55,13 @@ void expectColors(const Mesh& input, const Mesh& output, const std::string& set,
                    const OceanSamples& samples)
 {
     SCOPED_TRACE(set);
+    if (content != Content::untouched)
+    {
+        // One colour per vertex: the face-vertex map points into them by vertex id.
+        const Mesh::ColorSet* written = output.colorSet(set);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->colors.size(), output.points.size());
+    }
     for (int k = 0; k < output.faceVertexCount(); ++k)
     {
         const std::optional<MColor> shown = output.faceVertexColor(set, k);
@@ -161,7 +168,8 @@ TEST_F(MayaColorSets, ColorSetsHoldTheEigenvectorsAndTheFoam)
 
 TEST_F(MayaColorSets, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
 {
-    // One node: first a mesh with both sets, then a mesh or names where a set is missing.
+    // One node: first a mesh with both sets, then a mesh or names where a set is missing,
+    // or a larger mesh with no sets at all.
     struct Case
     {
         const char* name;
@@ -169,19 +177,21 @@ TEST_F(MayaColorSets, ASetFoundEarlierIsLookedForAgainOnEachEvaluation)
         std::string vectorName;
         std::string valueName;
         std::vector<mayastandin::Message> messages;
+        int secondColumns = 4;
     };
     const Case cases[] = {
         {"other mesh", {"other"}, vectorSet, valueSet,
          {{MessageKind::error, noVectorSet}, {MessageKind::error, noValueSet}}},
         {"renamed vector set", {vectorSet, valueSet}, "missingVec", valueSet, {{MessageKind::error, noVectorSet}}},
         {"renamed value set", {vectorSet, valueSet}, vectorSet, "missingVal", {{MessageKind::error, noValueSet}}},
+        {"larger mesh without colour sets", {}, vectorSet, valueSet, {{MessageKind::info, noColorSets}}, 6},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const Mesh first = gridMesh(4, 3, {vectorSet, valueSet});
-        const Mesh second = gridMesh(4, 3, c.setsOnMesh);
-        const OceanSamples samples = referenceSamples(foamSettings(), first.uvSets[0]);
+        const Mesh second = gridMesh(c.secondColumns, 3, c.setsOnMesh);
+        const OceanSamples samples = referenceSamples(foamSettings(), second.uvSets[0]);
         Node node;
         applySettings(node, foamSettings());
         ASSERT_EQ(mayastandin::setInputMesh(node, 0, first), MStatus::kSuccess);

@@ -347,6 +347,26 @@ TEST_F(MayaEvaluation, VerticesBeyondAShortUVSetKeepTheirPosition)
                   {MessageKind::error, "[Kelvane] uvset 'map1' has fewer UVs than the mesh has vertices"}}));
 }
 
+TEST_F(MayaEvaluation, UVsBeyondTheVertexCountAreLeftUnused)
+{
+    // Seams give a mesh more UVs than vertices: vertex i still takes UV i, and nothing is reported.
+    Mesh input = gridMesh(3, 3);
+    for (const float extra : {0.9f, 0.05f, 0.6f, 0.35f})
+    {
+        input.uvSets[0].u.push_back(extra);
+        input.uvSets[0].v.push_back(1.0f - extra);
+    }
+    const OceanSamples samples = referenceSamples(OceanSettings{}, input.uvSets[0]);
+
+    Node& node = makeNode();
+    applySettings(node, OceanSettings{});
+    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
+    mayastandin::clearMessages();
+    EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+    expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
+    EXPECT_TRUE(mayastandin::messages().empty());
+}
+
 TEST_F(MayaEvaluation, SeveralNodesEachKeepAWorkingEngine)
 {
     OceanSettings small;

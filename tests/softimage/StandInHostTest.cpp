@@ -1,5 +1,6 @@
-// The plug-in tests rely on the stand-in telling value kinds apart and on each
-// parameter keeping the options it had when it was added.
+// The plug-in tests rely on the stand-in telling value kinds apart, on each
+// parameter keeping the options it had when it was added, and on a read
+// outside a matrix ending the process.
 #include <gtest/gtest.h>
 
 #include <StandInHost.h>
@@ -59,4 +60,14 @@ TEST(StandInOptions, ParameterKeepsTheOptionsItWasAddedWith)
     EXPECT_EQ(record.inputs[0].options.longName, CString(L"Before"));
     EXPECT_EQ(record.inputs[0].options.texturable, true);
     EXPECT_EQ(record.inputs[0].options.inspectable, std::nullopt);
+}
+
+TEST(StandInMatrixDeathTest, AnIndexOutsideTheMatrixAbortsNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MATH::CMatrix4f identity;
+    identity.SetIdentity();
+    EXPECT_EQ(identity.GetValue(3, 3), 1.0f);
+    EXPECT_DEATH(static_cast<void>(identity.GetValue(4, 0)), "CMatrix4f: index 4 out of range for length 4\n");
+    EXPECT_DEATH(static_cast<void>(identity.GetValue(0, -1)), "CMatrix4f: index -1 out of range for length 4\n");
 }

@@ -14,7 +14,7 @@ public:
     CMatrix4f() = default;
 
     CMatrix4f& SetIdentity();
-    /// Element at row and column 0 to 3; 0 for any other index.
+    /// Element at row and column 0 to 3; any other index ends the process, naming it.
     float GetValue(short in_sRow, short in_sCol) const;
 
     bool operator==(const CMatrix4f& in_matrix) const;

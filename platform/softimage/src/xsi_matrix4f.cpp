@@ -1,5 +1,24 @@
 #include <xsi_matrix4f.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// The host does not check in its release builds, so a read outside the matrix
+// would go unseen; the stand-in ends the process on it instead.
+short checkedIndex(short index)
+{
+    if (index < 0 || index > 3)
+    {
+        std::fprintf(stderr, "CMatrix4f: index %d out of range for length 4\n", index);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return index;
+}
+} // namespace
+
 namespace XSI
 {
 namespace MATH
@@ -14,9 +33,7 @@ CMatrix4f& CMatrix4f::SetIdentity()
 
 float CMatrix4f::GetValue(short row, short column) const
 {
-    if (row < 0 || row > 3 || column < 0 || column > 3)
-        return 0.0f;
-    return m_values[row][column];
+    return m_values[checkedIndex(row)][checkedIndex(column)];
 }
 
 bool CMatrix4f::operator==(const CMatrix4f& in_matrix) const
