@@ -188,18 +188,19 @@ uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t
     return saturatingAdd(saturatingAdd(mappedBefore, threadBytes), planAndWriterBytes);
 }
 
-int64_t runThreadCount(int64_t gridSize)
+int64_t runThreadCount()
 {
-    // The engine plans its transforms on one thread up to 254 and on every processor above.
+    // The FFT library's OpenMP loops take the team's size whatever thread count
+    // the plans ask for: with a team of one a 1024 x 1024 run maps no other
+    // thread's stack or arena.
     const int64_t team = omp_get_max_threads();
-    const int64_t transform = gridSize > 254 ? omp_get_num_procs() : 1;
-    return team > transform ? team : transform;
+    return team > 1 ? team : 1;
 }
 
-MemoryLimit gridMemoryLimit(int64_t gridSize)
+MemoryLimit gridMemoryLimit()
 {
     const uint64_t reserve =
-        runAddressSpaceReserve(mappedBytes(readText("/proc/self/status")), runThreadCount(gridSize), threadStackBytes());
+        runAddressSpaceReserve(mappedBytes(readText("/proc/self/status")), runThreadCount(), threadStackBytes());
     return lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), reserve);
 }
 

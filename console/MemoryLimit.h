@@ -51,13 +51,13 @@ uint64_t threadStackBytes();
 /// buffers.
 uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t stackBytes);
 
-/// Threads a run of an N x N grid may start: the OpenMP team, or the FFT's threads (one per processor above
-/// N = 254), whichever is more.
-int64_t runThreadCount(int64_t gridSize);
+/// Threads a run may start: the OpenMP team (OMP_NUM_THREADS, else one per processor). The FFT's threads are the
+/// team's too: above N = 254 the transforms ask for one per processor, but run in the team's parallel regions.
+int64_t runThreadCount();
 
-/// The limit that bounds the grid of an N x N run in this process, counting what it maps already, its threads and
-/// the FFT planner's scratch under an address-space limit.
-MemoryLimit gridMemoryLimit(int64_t gridSize);
+/// The limit that bounds a run's grid in this process, counting what it maps already, its threads and the FFT
+/// planner's scratch under an address-space limit.
+MemoryLimit gridMemoryLimit();
 
 /// How an ERROR line names the limit: "of this machine", "of the container's memory limit", "that the address-space
 /// limit (ulimit -v) leaves".

@@ -91,7 +91,7 @@ int run(int argc, char** argv)
 
     const double gridSize = double(gridSizeFor(settings.resolution));
     const double bytesNeeded = double(bytesPerGridPoint) * gridSize * gridSize;
-    const MemoryLimit limit = gridMemoryLimit(gridSizeFor(settings.resolution));
+    const MemoryLimit limit = gridMemoryLimit();
     if (limit.kind != MemoryLimitKind::none && bytesNeeded > double(limit.bytes))
     {
         KELVANE_LOG(logError) << formatText(

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <omp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -572,16 +571,16 @@ TEST_F(KelvaneRun, AddressSpaceLimitsEndInAMapOrAnError)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
 #else
     // Limits from below a grid's need to above what the memory check asks for
-    // beside it (a guess at what the program maps, its team's threads, or one
-    // per processor for the transforms above N = 254): each run writes its map
-    // or stops with one ERROR, never by a signal or an error of a library's own.
+    // beside it (a guess at what the program maps, and its team's threads, which
+    // the transforms above N = 254 share): each run writes its map or stops with
+    // one ERROR, never by a signal or an error of a library's own. A small team
+    // at a large grid must not be refused room that only many threads need.
     const uint64_t mebibyte = uint64_t(1) << 20;
-    for (const auto& [n, team] : {std::pair<int64_t, int>{128, 2}, {128, 8}, {1024, 8}})
+    for (const auto& [n, team] : {std::pair<int64_t, int>{128, 2}, {128, 8}, {1024, 2}, {1024, 8}})
     {
         threads = team;
         const uint64_t need = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
-        const int64_t started = n > 254 && omp_get_num_procs() > team ? omp_get_num_procs() : team;
-        const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, started, threadStackBytes());
+        const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes());
         // Below some 16 MiB the program's libraries cannot even be loaded.
         const uint64_t refused = std::max(need / 2, 24 * mebibyte);
         std::vector<uint64_t> limits = {refused,           need + 16 * mebibyte, need + 32 * mebibyte,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <omp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -86,9 +87,14 @@ TEST(MemoryLimit, RunReserveCountsEveryOtherThreadAndThePlanner)
     EXPECT_EQ(runAddressSpaceReserve(UINT64_MAX - 1, 2, stack), UINT64_MAX);
     EXPECT_EQ(runAddressSpaceReserve(0, INT64_MAX, UINT64_MAX / 2), UINT64_MAX);
 
-    // The FFT's threads count above N = 254 even when the OpenMP team is smaller.
-    EXPECT_GE(runThreadCount(256), runThreadCount(128));
-    EXPECT_GE(runThreadCount(128), 1);
+    // The FFT's threads are the OpenMP team's, however many processors there are.
+    const int saved = omp_get_max_threads();
+    for (const int team : {1, 2, 3})
+    {
+        omp_set_num_threads(team);
+        EXPECT_EQ(runThreadCount(), team);
+    }
+    omp_set_num_threads(saved);
 }
 
 TEST(MemoryLimit, ThreadStackFromTheOpenMpVariables)
