@@ -329,42 +329,43 @@ TEST_F(MayaEvaluation, MeshWithoutVerticesIsStoredUnchanged)
     EXPECT_TRUE(mayastandin::messages().empty());
 }
 
-TEST_F(MayaEvaluation, VerticesBeyondAShortUVSetKeepTheirPosition)
+TEST_F(MayaEvaluation, EachVertexTakesItsOwnUVWhateverTheUVCount)
 {
-    Mesh input = gridMesh(3, 3);
-    input.uvSets[0].u.resize(5);
-    input.uvSets[0].v.resize(5);
-    const OceanSamples samples = referenceSamples(OceanSettings{}, input.uvSets[0]);
-
-    Node& node = makeNode();
-    applySettings(node, OceanSettings{});
-    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
-    mayastandin::clearMessages();
-    EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
-    expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, 5);
-    EXPECT_EQ(mayastandin::messages(),
-              (std::vector<mayastandin::Message>{
-                  {MessageKind::error, "[Kelvane] uvset 'map1' has fewer UVs than the mesh has vertices"}}));
-}
-
-TEST_F(MayaEvaluation, UVsBeyondTheVertexCountAreLeftUnused)
-{
-    // Seams give a mesh more UVs than vertices: vertex i still takes UV i, and nothing is reported.
-    Mesh input = gridMesh(3, 3);
+    // A short UV set leaves the vertices beyond it where they are, and says so; seams give a
+    // mesh more UVs than vertices, and the extra ones are left unused without a word.
+    Mesh shortSet = gridMesh(3, 3);
+    shortSet.uvSets[0].u.resize(5);
+    shortSet.uvSets[0].v.resize(5);
+    Mesh longSet = gridMesh(3, 3);
     for (const float extra : {0.9f, 0.05f, 0.6f, 0.35f})
     {
-        input.uvSets[0].u.push_back(extra);
-        input.uvSets[0].v.push_back(1.0f - extra);
+        longSet.uvSets[0].u.push_back(extra);
+        longSet.uvSets[0].v.push_back(1.0f - extra);
     }
-    const OceanSamples samples = referenceSamples(OceanSettings{}, input.uvSets[0]);
-
-    Node& node = makeNode();
-    applySettings(node, OceanSettings{});
-    ASSERT_EQ(mayastandin::setInputMesh(node, 0, input), MStatus::kSuccess);
-    mayastandin::clearMessages();
-    EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
-    expectDisplaced(input, mayastandin::outputMesh(node, 0).value(), samples, identity, input.points.size());
-    EXPECT_TRUE(mayastandin::messages().empty());
+    struct Case
+    {
+        const char* what;
+        Mesh input;
+        size_t displaced;
+        std::vector<mayastandin::Message> messages;
+    };
+    const std::vector<Case> cases = {
+        {"short UV set", shortSet, 5,
+         {{MessageKind::error, "[Kelvane] uvset 'map1' has fewer UVs than the mesh has vertices"}}},
+        {"UVs beyond the vertex count", longSet, longSet.points.size(), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const OceanSamples samples = referenceSamples(OceanSettings{}, c.input.uvSets[0]);
+        Node& node = makeNode();
+        applySettings(node, OceanSettings{});
+        ASSERT_EQ(mayastandin::setInputMesh(node, 0, c.input), MStatus::kSuccess);
+        mayastandin::clearMessages();
+        EXPECT_EQ(mayastandin::evaluate(node, "outputGeometry", 0), MStatus::kSuccess);
+        expectDisplaced(c.input, mayastandin::outputMesh(node, 0).value(), samples, identity, c.displaced);
+        EXPECT_EQ(mayastandin::messages(), c.messages);
+    }
 }
 
 TEST_F(MayaEvaluation, SeveralNodesEachKeepAWorkingEngine)
