@@ -117,16 +117,6 @@ MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64
     return lowest;
 }
 
-uint64_t memoryLimitBytes(const std::vector<std::string>& limitFiles)
-{
-    return lowestMemoryLimit(limitFiles, 0).bytes;
-}
-
-uint64_t memoryLimitBytes()
-{
-    return memoryLimitBytes(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")));
-}
-
 uint64_t mappedBytes(const std::string& procSelfStatus)
 {
     std::istringstream lines(procSelfStatus);

@@ -33,12 +33,6 @@ struct MemoryLimit
 /// (0 left when the reserve reaches the limit). The first of equal limits, in that order, is named.
 MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64_t addressSpaceReserve);
 
-/// Bytes of memory a run may use: lowestMemoryLimit with no reserve; 0 when none is known.
-uint64_t memoryLimitBytes(const std::vector<std::string>& limitFiles);
-
-/// memoryLimitBytes for the cgroups of this process, as /proc/self/cgroup names them.
-uint64_t memoryLimitBytes();
-
 /// Bytes the process maps: the VmSize line of procSelfStatus (the text of /proc/self/status); 0 without one.
 uint64_t mappedBytes(const std::string& procSelfStatus);
 

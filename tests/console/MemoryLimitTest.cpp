@@ -47,20 +47,20 @@ TEST(MemoryLimit, LowestOfMachineAndLimitFiles)
     const std::string garbage = file("garbage", "lots\n");
     const std::string missing = folder + "/missing";
 
+    const auto bytes = [](const std::vector<std::string>& files) { return lowestMemoryLimit(files, 0).bytes; };
     // Without any file the machine (or the address-space limit) decides.
-    const uint64_t machine = memoryLimitBytes({});
+    const MemoryLimit lowest = lowestMemoryLimit({}, 0);
+    EXPECT_NE(lowest.kind, MemoryLimitKind::none);
+    const uint64_t machine = lowest.bytes;
     ASSERT_GT(machine, uint64_t(1) << 20);
-    EXPECT_EQ(memoryLimitBytes({small}), uint64_t(1) << 20);
-    EXPECT_EQ(memoryLimitBytes({small, smaller, none}), uint64_t(65536));
-    EXPECT_EQ(memoryLimitBytes({none, v1None, garbage, missing}), machine);
+    EXPECT_EQ(bytes({small}), uint64_t(1) << 20);
+    EXPECT_EQ(bytes({small, smaller, none}), uint64_t(65536));
+    EXPECT_EQ(bytes({none, v1None, garbage, missing}), machine);
 
     // The limit met is named; a file's limit is a container's.
     const MemoryLimit container = lowestMemoryLimit({none, small}, 0);
     EXPECT_EQ(container.kind, MemoryLimitKind::container);
     EXPECT_EQ(container.bytes, uint64_t(1) << 20);
-    const MemoryLimit lowest = lowestMemoryLimit({}, 0);
-    EXPECT_NE(lowest.kind, MemoryLimitKind::none);
-    EXPECT_EQ(lowest.bytes, machine);
 }
 
 TEST(MemoryLimit, MappedBytesFromTheStatusText)
