@@ -308,20 +308,9 @@ TEST_F(KelvaneRun, MapsHoldTheEnginesGridTransposed)
     OceanCore ocean;
     updateOcean(ocean, settings, 1.0f * (1.0f / 4.0f));
     ASSERT_TRUE(ocean.hasDisplacement());
-    const int n = 16;
-    const int32_t channels[4] = {OceanChannel::displacementX, OceanChannel::height, OceanChannel::displacementZ,
-                                 OceanChannel::foam};
-    MapImage image = readMap(work + "/KelvaneData_calm.0003.exr");
-    ASSERT_TRUE(hasMapHeader(image, n, n));
-    const std::vector<float>* planes[4] = {&image.r, &image.g, &image.b, &image.a};
-    for (int c = 0; c < 4; ++c)
-    {
-        std::vector<float> grid(n * n);
-        ocean.copyChannel(grid.data(), channels[c]);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                ASSERT_EQ(image.at(*planes[c], i, j), grid[size_t(i * n + j)]) << "channel " << c << " (" << i << ", " << j << ")";
-    }
+    const MapImage image = readMap(work + "/KelvaneData_calm.0003.exr");
+    ASSERT_TRUE(hasMapHeader(image, 16, 16));
+    EXPECT_EQ(differenceFromGrid(image, ocean), "");
 }
 
 TEST_F(KelvaneRun, MapIsTheEngineFedTheSettingsAsTheyAre)
