@@ -127,13 +127,20 @@ std::string writeError(const std::string& path, const std::string& message)
     return path + ": error writing OpenEXR map: " + message;
 }
 
+// The folder part of a path with its separator ("out/" of "out/a.exr"); empty
+// for a name alone, which lies in the current folder.
+std::string folderPrefixOf(const std::string& path)
+{
+    const std::string::size_type separator = path.find_last_of(pathSeparator);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 // Makes the rename itself durable. Best effort: some file systems cannot sync
 // a folder, and the map is complete in any case.
 void syncFolderOf(const std::string& path)
 {
-    const std::string::size_type separator = path.find_last_of(pathSeparator);
-    const std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string prefix = folderPrefixOf(path);
+    const int descriptor = open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY);
     if (descriptor >= 0)
     {
         fsync(descriptor);
@@ -151,9 +158,7 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
     // earlier one. The name is short, so that a map name at the file system's
     // length limit still fits, and unique, so that neither another run nor a
     // user's file is overwritten.
-    const std::string::size_type separator = path.find_last_of(pathSeparator);
-    std::string partial =
-        (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) + ".kelvane-XXXXXX";
+    std::string partial = folderPrefixOf(path) + ".kelvane-XXXXXX";
     const int descriptor = createPartialFile(partial);
     if (descriptor < 0)
     {
