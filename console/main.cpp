@@ -150,6 +150,9 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A log reader that went away (| head) makes a write fail with EPIPE, which
+    // the log ignores like any failed print, instead of SIGPIPE ending the run.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!holdStandardDescriptors())
     {
         KELVANE_LOG(logError) << "a standard descriptor is closed and /dev/null cannot be opened in its place";

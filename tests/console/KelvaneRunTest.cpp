@@ -76,6 +76,8 @@ protected:
     // closedDescriptors starts the run with standard descriptor d closed (2>&-);
     // an unprivileged run started by root runs as nobody, for whom folder
     // rights hold (the child exits with 125 when that user cannot be taken).
+    // Bit d of brokenPipes (1 or 2) gives standard descriptor d a pipe whose
+    // reader is gone, as of "| head" once head has quit.
     pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {},
                 bool interruptionsIgnored = false, unsigned closedDescriptors = 0, bool unprivileged = false)
     {
@@ -107,6 +109,14 @@ protected:
             for (int descriptor = 0; descriptor <= 2; ++descriptor)
                 if (closedDescriptors & (1u << descriptor))
                     close(descriptor);
+            for (int descriptor = 1; descriptor <= 2; ++descriptor)
+            {
+                int ends[2];
+                if ((brokenPipes & (1u << descriptor)) &&
+                    (pipe(ends) != 0 || close(ends[0]) != 0 || dup2(ends[1], descriptor) < 0 || close(ends[1]) != 0))
+                    _exit(126);
+            }
+            signal(SIGPIPE, SIG_DFL);
             if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(125);
             signal(SIGXFSZ, SIG_DFL);
@@ -199,6 +209,7 @@ protected:
 
     const kelvanetest::TempFolder temp{"kelvane-run"};
     int threads = 2; // the OpenMP team of a run
+    unsigned brokenPipes = 0;
     std::string root;
     std::string work;
 };
@@ -703,6 +714,25 @@ TEST_F(KelvaneRun, MapTakesThePermissionsTheUmaskLeaves)
         struct stat status = {};
         ASSERT_EQ(stat((work + "/KelvaneData.0001.exr").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
+TEST_F(KelvaneRun, LogReaderThatWentAwayLeavesTheRunGoing)
+{
+    // Standard error, and with --help standard output too, into pipes whose
+    // readers are gone: every print fails, and every map is written.
+    for (const unsigned broken : {1u << 2, 1u << 1 | 1u << 2})
+    {
+        SCOPED_TRACE(broken);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        brokenPipes = broken;
+        Lines arguments = {"--resolution=16", "--endframe=3", "--outputfolder=."};
+        if (broken & (1u << 1))
+            arguments.insert(arguments.begin(), "--help");
+        RunResult r = run(arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(filesLeft(), (Lines{"KelvaneData.0001.exr", "KelvaneData.0002.exr", "KelvaneData.0003.exr"}));
     }
 }
 
