@@ -9,7 +9,6 @@
 #include <new>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <OpenEXR/ImfChannelList.h>
@@ -110,16 +109,6 @@ void buildOutputPath(std::string& path, const std::string& folder, const std::st
     path += ".exr";
 }
 
-mode_t creationMask()
-{
-    static const mode_t mask = [] {
-        const mode_t current = umask(0);
-        umask(current);
-        return current;
-    }();
-    return mask;
-}
-
 namespace
 {
 std::string writeError(const std::string& path, const std::string& message)
@@ -174,10 +163,6 @@ bool writeExrImage(const std::string& path, const float* r, const float* g, cons
             error += formatText("; the partial map %s could not be removed: %s", partial.c_str(), std::strerror(code));
         return false;
     };
-
-    // mkstemp makes the file private; the map gets the usual permissions.
-    if (fchmod(descriptor, 0666 & ~creationMask()) != 0)
-        return fail(std::strerror(errno));
 
     // The bytes go through the descriptor that is synced below: POSIX promises
     // the flush only for data written through that file.

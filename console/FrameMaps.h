@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include <sys/types.h>
-
 #include <OpenEXR/ImfArray.h>
 
 class OceanCore;
@@ -39,10 +37,6 @@ uint32_t fillFramePlanes(const OceanCore& ocean, FrameMapPlanes& planes);
 /// Folder, separator, "KelvaneData" or "KelvaneData_<postfix>", ".", the frame padded to four digits (0042, 000-5),
 /// ".exr"; an empty folder gives the name alone (the current folder).
 void buildOutputPath(std::string& path, const std::string& folder, const std::string& postfix, int32_t frame);
-
-/// The process's file-creation mask (umask), read on the first call. Reading it means setting it for a moment, so
-/// main calls this at start-up, before any thread exists.
-mode_t creationMask();
 
 /// Writes a ZIP float R, G, B, A image (pixel (x, y) at y*width + x), whole or not at all; false with a message
 /// naming the path, and the partial file too when it could not be removed. Written to a partial file

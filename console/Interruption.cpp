@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -127,8 +131,59 @@ const char* interruptionName(int signal)
     }
 }
 
+namespace
+{
+// Unpredictable bytes from the kernel; where it cannot give them, the clock and
+// the process id, which still make clashes rare: O_EXCL keeps even a clash safe.
+void randomBytes(unsigned char* bytes, size_t count)
+{
+    size_t got = 0;
+    while (got < count)
+    {
+        const ssize_t drawn = getrandom(bytes + got, count - got, GRND_NONBLOCK);
+        if (drawn > 0)
+            got += size_t(drawn);
+        else if (drawn < 0 && errno != EINTR)
+            break;
+    }
+    if (got == count)
+        return;
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    static uint64_t calls = 0;
+    uint64_t mixed = (uint64_t(now.tv_sec) * 1000000007u) ^ uint64_t(now.tv_nsec) ^ (uint64_t(getpid()) << 32) ^
+                     (++calls * 0x9E3779B97F4A7C15u);
+    for (size_t k = got; k < count; ++k)
+    {
+        // One step of splitmix64 a byte.
+        mixed += 0x9E3779B97F4A7C15u;
+        uint64_t z = mixed;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        bytes[k] = (unsigned char)(z ^ (z >> 31));
+    }
+}
+
+// Replaces the trailing "XXXXXX" of a name by letters and digits drawn afresh.
+void drawName(std::string& name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr size_t count = 6;
+    unsigned char bytes[count];
+    randomBytes(bytes, count);
+    for (size_t k = 0; k < count; ++k)
+        name[name.size() - count + k] = letters[bytes[k] % (sizeof letters - 1)];
+}
+} // namespace
+
 int createPartialFile(std::string& name)
 {
+    const std::string suffix = "XXXXXX";
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    {
+        errno = EINVAL;
+        return -1;
+    }
     if (name.size() >= sizeof partialName)
     {
         errno = ENAMETOOLONG;
@@ -136,9 +191,18 @@ int createPartialFile(std::string& name)
     }
     std::string candidate = name;
     InterruptionsHeld held;
-    // The file exists from here on, and is published before any interruption
-    // can be handled.
-    const int descriptor = mkstemp(&candidate[0]);
+    // Made as any new file is, with 0666 at creation, so that the kernel applies
+    // the umask or the folder's default ACL; a later chmod would override the
+    // ACL, and some file systems refuse it. The file exists from here on, and is
+    // published before any interruption can be handled.
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
+    {
+        drawName(candidate);
+        descriptor = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            return -1;
+    }
     if (descriptor < 0)
         return -1;
     std::memcpy(partialName, candidate.c_str(), candidate.size() + 1);

@@ -17,9 +17,12 @@ int interruption();
 /// "SIGINT", "SIGTERM", "SIGHUP", or "signal" for any other number.
 const char* interruptionName(int signal);
 
-/// Creates the partial file of a map (mkstemp on name, a template ending in XXXXXX; name receives the file's
-/// name) and publishes the name, so that a second interruption removes it. One partial file at a time, main
-/// thread only. Returns the open descriptor, or -1 with errno set (ENAMETOOLONG for a name of PATH_MAX or more).
+/// Creates the partial file of a map and publishes its name, so that a second interruption removes it: name is a
+/// template ending in XXXXXX, which become six unpredictable letters and digits, drawn afresh on a clash; the file
+/// is created exclusively with mode 0666, less what the umask or the folder's default ACL takes, and name receives
+/// its name. One partial file at a time, main thread only. Returns the open descriptor, or -1 with errno set
+/// (EINVAL for a name without the XXXXXX, ENAMETOOLONG for one of PATH_MAX or more, EEXIST when every draw
+/// clashed).
 int createPartialFile(std::string& name);
 
 /// Renames the partial file to target; from then on no interruption touches either name. 0, or the errno value

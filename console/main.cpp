@@ -159,8 +159,6 @@ int main(int argc, char** argv)
         return 1;
     }
     recordInterruptions();
-    // Read once, before any thread exists: reading the mask means setting it.
-    creationMask();
     // Beyond the file-size limit ("ulimit -f") a write then fails with EFBIG,
     // which the writer reports and cleans up after, instead of SIGXFSZ ending
     // the process with its partial map left behind.

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,34 @@ TEST_F(Interruption, PartialFileNameBeyondTheBufferIsRefused)
     EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_EQ(removePartialFile(), 0) << "nothing was published";
     EXPECT_TRUE(filesLeft().empty());
+}
+
+TEST_F(Interruption, PartialFilesTakeFreshNamesOfTheShortForm)
+{
+    // Each a new file of its own: six letters or digits drawn afresh, and a
+    // template without them refused before anything is made.
+    const int status = inChild([&] {
+        std::set<std::string> names;
+        const std::string prefix = folder + "/.kelvane-";
+        const std::regex drawn("[A-Za-z0-9]{6}");
+        for (int k = 0; k < 50; ++k)
+        {
+            std::string name = folder + "/.kelvane-XXXXXX";
+            const int descriptor = createPartialFile(name);
+            CHILD_CHECK(descriptor >= 0);
+            close(descriptor);
+            CHILD_CHECK(name.compare(0, prefix.size(), prefix) == 0 &&
+                        std::regex_match(name.substr(prefix.size()), drawn));
+            CHILD_CHECK(names.insert(name).second);
+            CHILD_CHECK(renamePartialFile(name + ".kept") == 0);
+        }
+        std::string name = folder + "/.kelvane-XXXXX";
+        errno = 0;
+        CHILD_CHECK(createPartialFile(name) == -1 && errno == EINVAL);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(filesLeft().size(), 50u);
 }
 
 TEST_F(Interruption, PartialFileThatCannotBeRemovedIsReported)

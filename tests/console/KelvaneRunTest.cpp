@@ -3,21 +3,27 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +63,48 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// A seccomp filter under which chmod, fchmod and fchmodat fail with EPERM and
+// every other call runs: a file system that lets files be made but refuses to
+// change their mode (FAT without "quiet", some shares, FUSE mounts). Built
+// before a fork, installed in the child.
+class ChmodRefusal
+{
+public:
+    ChmodRefusal()
+    {
+        const uint32_t refused[] = {
+#ifdef __NR_chmod
+            __NR_chmod,
+#endif
+#ifdef __NR_fchmod
+            __NR_fchmod,
+#endif
+#ifdef __NR_fchmodat
+            __NR_fchmodat,
+#endif
+            452, // fchmodat2, newer than these headers
+        };
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
+        for (const uint32_t call : refused)
+        {
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+            program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
+        }
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    }
+
+    // Async-signal-safe: two system calls.
+    bool install() const
+    {
+        struct sock_fprog filter = {static_cast<unsigned short>(program.size()),
+                                    const_cast<struct sock_filter*>(program.data())};
+        return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    }
+
+private:
+    std::vector<struct sock_filter> program;
+};
+
 class KelvaneRun : public ::testing::Test
 {
 protected:
@@ -77,7 +125,8 @@ protected:
     // an unprivileged run started by root runs as nobody, for whom folder
     // rights hold (the child exits with 125 when that user cannot be taken).
     // Bit d of brokenPipes (1 or 2) gives standard descriptor d a pipe whose
-    // reader is gone, as of "| head" once head has quit.
+    // reader is gone, as of "| head" once head has quit; chmodRefused makes
+    // every chmod fail with EPERM, as on a share that refuses it.
     pid_t start(const std::vector<std::string>& arguments, ResourceLimit limit = {},
                 bool interruptionsIgnored = false, unsigned closedDescriptors = 0, bool unprivileged = false)
     {
@@ -98,6 +147,7 @@ protected:
             envp.push_back(variable.data());
         envp.push_back(nullptr);
 
+        const ChmodRefusal refusal;
         pid_t child = fork();
         if (child == 0)
         {
@@ -128,6 +178,8 @@ protected:
                 struct rlimit bytes = {limit.bytes, limit.bytes};
                 setrlimit(limit.resource, &bytes);
             }
+            if (chmodRefused && !refusal.install())
+                _exit(124);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -210,6 +262,7 @@ protected:
     const kelvanetest::TempFolder temp{"kelvane-run"};
     int threads = 2; // the OpenMP team of a run
     unsigned brokenPipes = 0;
+    bool chmodRefused = false;
     std::string root;
     std::string work;
 };
@@ -700,21 +753,88 @@ TEST_F(KelvaneRun, InterruptionsIgnoredAtStartStayIgnored)
     EXPECT_TRUE(hasMapHeader(readMap(work + "/KelvaneData.0001.exr"), 1024, 1024));
 }
 
-TEST_F(KelvaneRun, MapTakesThePermissionsTheUmaskLeaves)
+namespace
 {
-    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)})
+// The access ACL of a file as the kernel stores it; empty when it has none.
+std::string accessAcl(const std::string& path)
+{
+    char bytes[1024];
+    const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+    return size > 0 ? std::string(bytes, size_t(size)) : std::string();
+}
+
+// Gives a folder a default ACL in the kernel's own layout (version 2, entries
+// of tag, permissions and id, sorted by tag): owner, group, mask rw, others r,
+// and user nobody rw, as "setfacl -d -m u::rw,g::rw,o::r,u:nobody:rw,m::rw"
+// sets it. False where the file system keeps no ACLs.
+bool setSharedDefaultAcl(const std::string& folder)
+{
+    const uint32_t none = 0xFFFFFFFFu;
+    const struct
     {
-        SCOPED_TRACE(mask);
-        fs::remove_all(work);
-        fs::create_directories(work);
-        const mode_t previous = umask(mask); // the run inherits it
-        RunResult r = run({"--resolution=16", "--outputfolder=."});
-        umask(previous);
-        ASSERT_EQ(r.status, 0) << r.err;
-        struct stat status = {};
-        ASSERT_EQ(stat((work + "/KelvaneData.0001.exr").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+        uint16_t tag, permissions;
+        uint32_t id;
+    } entries[] = {{0x01, 6, none}, {0x02, 6, 65534}, {0x04, 6, none}, {0x10, 6, none}, {0x20, 4, none}};
+    std::string blob;
+    auto put = [&](uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            blob += char((value >> (8 * k)) & 0xFFu);
+    };
+    put(2, 4);
+    for (const auto& entry : entries)
+    {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
     }
+    return setxattr(folder.c_str(), "system.posix_acl_default", blob.data(), blob.size(), 0) == 0;
+}
+} // namespace
+
+TEST_F(KelvaneRun, MapIsCreatedAsAnyNewFileOfItsFolder)
+{
+    // The map's mode and ACL are those of a file made with mode 0666 in the same
+    // folder: the umask, or the folder's default ACL, decides.
+    for (const bool sharedFolder : {false, true})
+        for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)})
+        {
+            SCOPED_TRACE(std::string(sharedFolder ? "default ACL, " : "") + "umask 0" + std::to_string(mask >> 6) +
+                         std::to_string((mask >> 3) & 7) + std::to_string(mask & 7));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            if (sharedFolder && !setSharedDefaultAcl(work))
+            {
+                std::cout << "[  SKIPPED ] this file system keeps no default ACLs\n";
+                break;
+            }
+            const mode_t previous = umask(mask); // the run inherits it
+            const std::string reference = work + "/reference";
+            const int made = open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            RunResult r = run({"--resolution=16", "--outputfolder=."});
+            umask(previous);
+            ASSERT_GE(made, 0);
+            close(made);
+            ASSERT_EQ(r.status, 0) << r.err;
+            struct stat map = {}, expected = {};
+            ASSERT_EQ(stat((work + "/KelvaneData.0001.exr").c_str(), &map), 0);
+            ASSERT_EQ(stat(reference.c_str(), &expected), 0);
+            EXPECT_EQ(map.st_mode & 07777, expected.st_mode & 07777);
+            EXPECT_EQ(accessAcl(work + "/KelvaneData.0001.exr"), accessAcl(reference));
+            if (!sharedFolder)
+                EXPECT_EQ(map.st_mode & 0777, 0666 & ~mask);
+            else
+                EXPECT_EQ(map.st_mode & 0777, 0664u) << "the ACL's mask rw for the group, whatever the umask";
+        }
+}
+
+TEST_F(KelvaneRun, MapsAreWrittenWhereChangingModesIsRefused)
+{
+    chmodRefused = true;
+    RunResult r = run({"--resolution=16", "--endframe=2", "--outputfolder=."});
+    ASSERT_NE(r.status, 124) << "the test could not install its seccomp filter";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
+    EXPECT_EQ(filesLeft(), (Lines{"KelvaneData.0001.exr", "KelvaneData.0002.exr"}));
 }
 
 TEST_F(KelvaneRun, LogReaderThatWentAwayLeavesTheRunGoing)
