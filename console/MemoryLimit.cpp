@@ -1,11 +1,13 @@
 #include "MemoryLimit.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include <malloc.h>
 #include <omp.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -14,13 +16,15 @@
 namespace
 {
 // What a run maps beside its grid under an address-space limit, measured with
-// the FFT library's OpenMP threads: every thread beyond the first reserves its
-// stack and, once it allocates, a glibc arena of 64 MiB of address space; the
-// plans of the six transforms with their scratch took under 2 MiB up to
-// N = 4096 on 15 threads, and the image writer's buffers are a few rows. A
-// failed thread or planner allocation ends the process, so this errs high.
-constexpr uint64_t arenaBytes = uint64_t(64) << 20;
+// the FFT library's OpenMP threads: every thread beyond the first maps its
+// stack (its allocations go to the shared main arena); the plans of the six
+// transforms with their scratch took under 2 MiB up to N = 4096 on 15 threads,
+// and the image writer's buffers are a few rows. A failed thread or planner
+// allocation ends the process, so this errs high.
 constexpr uint64_t planAndWriterBytes = uint64_t(16) << 20;
+// A glibc arena beyond the main one reserves a heap of 64 MiB, and maps twice
+// that for a moment to align it; the threads may make theirs at the same time.
+constexpr uint64_t arenaBytes = uint64_t(128) << 20;
 // The usual default thread stack, for when the default cannot be read.
 constexpr uint64_t defaultStackBytes = uint64_t(8) << 20;
 
@@ -108,12 +112,8 @@ MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64
     for (const std::string& file : limitFiles)
         if (const uint64_t bytes = limitInFile(file))
             lowerTo(MemoryLimitKind::container, bytes);
-    struct rlimit addressSpace = {};
-    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
-    {
-        const uint64_t limit = uint64_t(addressSpace.rlim_cur);
+    if (const uint64_t limit = addressSpaceLimit())
         lowerTo(MemoryLimitKind::addressSpace, limit > addressSpaceReserve ? limit - addressSpaceReserve : 0);
-    }
     return lowest;
 }
 
@@ -174,24 +174,71 @@ uint64_t threadStackBytes()
 uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t stackBytes)
 {
     const uint64_t others = threads > 1 ? uint64_t(threads - 1) : 0;
-    const uint64_t threadBytes = saturatingMultiply(others, saturatingAdd(stackBytes, arenaBytes));
-    return saturatingAdd(saturatingAdd(mappedBefore, threadBytes), planAndWriterBytes);
+    return saturatingAdd(saturatingAdd(mappedBefore, saturatingMultiply(others, stackBytes)), planAndWriterBytes);
+}
+
+int64_t threadsThatFit(uint64_t limit, uint64_t gridBytes, uint64_t mappedBefore, uint64_t stackBytes, int64_t team)
+{
+    const uint64_t oneThread = saturatingAdd(gridBytes, runAddressSpaceReserve(mappedBefore, 1, stackBytes));
+    if (oneThread > limit)
+        return 0;
+    const int64_t wanted = team > 1 ? team : 1;
+    if (stackBytes == 0)
+        return wanted;
+    const uint64_t others = (limit - oneThread) / stackBytes;
+    return others < uint64_t(wanted - 1) ? int64_t(others) + 1 : wanted;
+}
+
+int64_t arenasThatFit(uint64_t limit, uint64_t gridBytes, uint64_t mappedBefore, uint64_t stackBytes,
+                      int64_t threads)
+{
+    const uint64_t used = saturatingAdd(gridBytes, runAddressSpaceReserve(mappedBefore, threads, stackBytes));
+    if (threads <= 1 || used >= limit)
+        return 1;
+    const uint64_t others = (limit - used) / arenaBytes;
+    return others < uint64_t(threads - 1) ? int64_t(others) + 1 : threads;
 }
 
 int64_t runThreadCount()
 {
     // The FFT library's OpenMP loops take the team's size whatever thread count
     // the plans ask for: with a team of one a 1024 x 1024 run maps no other
-    // thread's stack or arena.
+    // thread's stack.
     const int64_t team = omp_get_max_threads();
     return team > 1 ? team : 1;
 }
 
-MemoryLimit gridMemoryLimit()
+uint64_t addressSpaceLimit()
 {
-    const uint64_t reserve =
-        runAddressSpaceReserve(mappedBytes(readText("/proc/self/status")), runThreadCount(), threadStackBytes());
-    return lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), reserve);
+    struct rlimit addressSpace = {};
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return uint64_t(addressSpace.rlim_cur);
+}
+
+void capAllocatorArenas(int64_t arenas)
+{
+    mallopt(M_ARENA_MAX, arenas < 1 ? 1 : arenas > INT_MAX ? INT_MAX : int(arenas));
+}
+
+RunMemory runMemory(uint64_t gridBytes)
+{
+    RunMemory memory;
+    const uint64_t mapped = mappedBytes(readText("/proc/self/status"));
+    const uint64_t stack = threadStackBytes();
+    memory.addressSpace = addressSpaceLimit();
+    memory.programBytes = runAddressSpaceReserve(mapped, 1, stack);
+    memory.team = runThreadCount();
+    memory.threads = memory.team;
+    // Refused only when the grid does not fit beside one thread; a team too
+    // large for the limit is made smaller instead.
+    memory.grid = lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), memory.programBytes);
+    if (memory.addressSpace != 0)
+    {
+        memory.threads = threadsThatFit(memory.addressSpace, gridBytes, mapped, stack, memory.team);
+        memory.arenas = arenasThatFit(memory.addressSpace, gridBytes, mapped, stack, memory.threads);
+    }
+    return memory;
 }
 
 const char* memoryLimitName(MemoryLimitKind kind)

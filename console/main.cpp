@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <omp.h>
+
 #include <OpenEXR/ImfThreading.h>
 
 #include "ConsoleOcean.h"
@@ -91,14 +93,44 @@ int run(int argc, char** argv)
 
     const double gridSize = double(gridSizeFor(settings.resolution));
     const double bytesNeeded = double(bytesPerGridPoint) * gridSize * gridSize;
-    const MemoryLimit limit = gridMemoryLimit();
+    // Beyond 2^64 bytes (grids past 2^28) the count saturates; such a grid fits under no limit.
+    const RunMemory memory =
+        runMemory(bytesNeeded < 18446744073709551616.0 ? uint64_t(bytesNeeded) : UINT64_MAX);
+    const MemoryLimit& limit = memory.grid;
+    auto refuseAddressSpace = [&] {
+        KELVANE_LOG(logError) << formatText(
+            "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the address-space limit (ulimit -v) "
+            "of %.0f bytes leaves beside the %.0f bytes that the program takes on one thread (its code, libraries "
+            "and stack, the FFT plans and the map writer)",
+            gridSize, gridSize, bytesNeeded, double(memory.addressSpace), double(memory.programBytes));
+        return 1;
+    };
     if (limit.kind != MemoryLimitKind::none && bytesNeeded > double(limit.bytes))
     {
+        if (limit.kind == MemoryLimitKind::addressSpace)
+            return refuseAddressSpace();
         KELVANE_LOG(logError) << formatText(
             "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the %.0f bytes %s", gridSize,
             gridSize, bytesNeeded, double(limit.bytes), memoryLimitName(limit.kind));
         return 1;
     }
+    if (memory.threads < 1)
+        return refuseAddressSpace();
+    if (memory.threads < memory.team)
+    {
+        // The maps are the same whatever the team; a thread the runtime could
+        // not start would end the process instead.
+        KELVANE_LOG(logWarning) << formatText(
+            "the address-space limit (ulimit -v) of %.0f bytes leaves room beside the %.0fx%.0f ocean grid for %lld "
+            "of the %lld OpenMP threads; running with %lld thread%s",
+            double(memory.addressSpace), gridSize, gridSize, (long long)memory.threads, (long long)memory.team,
+            (long long)memory.threads, memory.threads == 1 ? "" : "s");
+        omp_set_num_threads(int(memory.threads));
+    }
+    // Room the grid and the stacks leave buys arenas of their own for threads,
+    // which then do not wait on one another's allocations.
+    if (memory.addressSpace != 0)
+        capAllocatorArenas(memory.arenas);
 
     std::unique_ptr<OceanCore> ocean(new OceanCore);
     const float reciprocalFps = 1.0f / settings.fps;
@@ -159,6 +191,10 @@ int main(int argc, char** argv)
         return 1;
     }
     recordInterruptions();
+    // Under an address-space limit the threads share one arena until the
+    // memory check knows how many more fit.
+    if (addressSpaceLimit() != 0)
+        capAllocatorArenas(1);
     // Beyond the file-size limit ("ulimit -f") a write then fails with EFBIG,
     // which the writer reports and cleans up after, instead of SIGXFSZ ending
     // the process with its partial map left behind.

@@ -1,10 +1,12 @@
 // Per-frame cost of the console program at N = 512, 1024, 2048: engine update,
 // copy and transposition into the map planes, writing the file, and the whole
-// frame; and the peak resident memory of a whole run at N = 2048.
+// frame; the peak resident memory of a whole run at N = 2048; and whole runs
+// with and without an address-space limit.
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include "ConsoleOcean.h"
 #include "ConsoleSettings.h"
 #include "FrameMaps.h"
+#include "MemoryLimit.h"
 #include "OceanCore.h"
 #include "TempFolder.h"
 
@@ -102,31 +105,45 @@ void wholeFrame(benchmark::State& state)
     }
 }
 
+// Runs Kelvane quietly with the arguments, under an address-space limit when
+// limit is not 0; false when it fails.
+bool runKelvane(const std::vector<std::string>& arguments, uint64_t limit, struct rusage& usage)
+{
+    std::vector<char*> argv = {const_cast<char*>(KELVANE_EXECUTABLE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0)
+    {
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        struct rlimit addressSpace = {rlim_t(limit), rlim_t(limit)};
+        if (limit != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            _exit(126);
+        execv(KELVANE_EXECUTABLE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    usage = {};
+    wait4(child, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Peak resident memory of Kelvane writing three 2048 x 2048 maps, against the
 // budget of 1.2 x 124 N^2 bytes (bytesPerGridPoint) plus 30 MB.
 void peakMemoryWholeRun(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     const kelvanetest::TempFolder folder("kelvane-bench");
-    const std::string resolution = "--resolution=" + std::to_string(n);
-    const std::string output = "--outputfolder=" + folder.path();
+    const std::vector<std::string> arguments = {"--resolution=" + std::to_string(n), "--startframe=1",
+                                                "--endframe=3", "--outputfolder=" + folder.path()};
     double peakMB = 0.0;
     for (auto _ : state)
     {
-        pid_t child = fork();
-        if (child == 0)
-        {
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            execl(KELVANE_EXECUTABLE, KELVANE_EXECUTABLE, resolution.c_str(), "--startframe=1", "--endframe=3",
-                  output.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
         struct rusage usage = {};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!runKelvane(arguments, 0, usage))
         {
             state.SkipWithError("Kelvane failed");
             break;
@@ -138,6 +155,37 @@ void peakMemoryWholeRun(benchmark::State& state)
     state.counters["budget_MB"] = 1.2 * modelMB + 30.0;
     state.counters["model_124N2_MB"] = modelMB;
 }
+
+// Six frames of Kelvane with the machine's team: without an address-space
+// limit (0), under one that leaves room for an allocator arena a thread (1),
+// and under one that leaves room only for the threads' stacks, so that all
+// threads allocate from one arena (2).
+void wholeRunUnderAddressSpaceLimit(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const int64_t kind = state.range(1);
+    const kelvanetest::TempFolder folder("kelvane-bench");
+    const std::vector<std::string> arguments = {"--resolution=" + std::to_string(n), "--startframe=1",
+                                                "--endframe=6", "--outputfolder=" + folder.path()};
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const int64_t team = runThreadCount();
+    const uint64_t stacks = runAddressSpaceReserve(0, team, threadStackBytes());
+    const uint64_t grid = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
+    const uint64_t limit = kind == 0   ? 0
+                           : kind == 1 ? grid + stacks + uint64_t(team) * 128 * mebibyte + 64 * mebibyte
+                                       : grid + stacks + 64 * mebibyte;
+    for (auto _ : state)
+    {
+        struct rusage usage = {};
+        if (!runKelvane(arguments, limit, usage))
+        {
+            state.SkipWithError("Kelvane failed");
+            break;
+        }
+    }
+    state.counters["limit_MB"] = double(limit) / 1e6;
+    state.counters["threads"] = double(team);
+}
 } // namespace
 
 BENCHMARK(engineUpdate)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -145,5 +193,10 @@ BENCHMARK(copyAndTranspose)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMi
 BENCHMARK(writeFile)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(wholeFrame)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(peakMemoryWholeRun)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wholeRunUnderAddressSpaceLimit)
+    ->ArgsProduct({{1024, 2048}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

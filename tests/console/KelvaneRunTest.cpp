@@ -535,13 +535,16 @@ TEST_F(KelvaneRun, RefusedSettingsFailBeforeAnyMap)
         {{"--fps=nan"}, "ERROR: invalid fps with argument 'nan'\\. " + finiteRange},
         // 124 bytes a point are 133 GB, refused by an address-space limit of 8 GiB, less what the run maps besides.
         {{"--resolution=32768"},
-         "ERROR: a 32768x32768 ocean grid needs about 133143986176 bytes of memory, more than the [0-9]+ bytes "
-         "that the address-space limit \\(ulimit -v\\) leaves",
+         "ERROR: a 32768x32768 ocean grid needs about 133143986176 bytes of memory, more than the address-space "
+         "limit \\(ulimit -v\\) of 8589934592 bytes leaves beside the [1-9][0-9]+ bytes that the program takes "
+         "on one thread \\(its code, libraries and stack, the FFT plans and the map writer\\)",
          {RLIMIT_AS, rlim_t(8) << 30}},
         // Beyond any machine; a container's limit or a ulimit -v the tests run under is named instead.
         {{"--resolution=1073741824"},
          "ERROR: a 1073741824x1073741824 ocean grid needs about [0-9]+ bytes of memory, more than the [0-9]+ bytes "
-         "(of this machine|of the container's memory limit|that the address-space limit \\(ulimit -v\\) leaves)"},
+         "(of this machine|of the container's memory limit)|ERROR: a 1073741824x1073741824 ocean grid needs about "
+         "[0-9]+ bytes of memory, more than the address-space limit \\(ulimit -v\\) of [0-9]+ bytes leaves beside "
+         "the [0-9]+ bytes that the program takes on one thread .*"},
     };
     for (const Case& c : cases)
     {
@@ -618,62 +621,159 @@ TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
 #endif
 }
 
-TEST_F(KelvaneRun, AddressSpaceLimitsEndInAMapOrAnError)
+// A grid size and an OpenMP team; each its own test, so that they run side by side.
+class AddressSpaceLimits : public KelvaneRun, public ::testing::WithParamInterface<std::pair<int64_t, int>>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(GridsAndTeams, AddressSpaceLimits,
+                         ::testing::Values(std::pair<int64_t, int>{128, 2}, std::pair<int64_t, int>{128, 8},
+                                           std::pair<int64_t, int>{128, 64}, std::pair<int64_t, int>{1024, 2},
+                                           std::pair<int64_t, int>{1024, 8}, std::pair<int64_t, int>{1024, 64}),
+                         [](const ::testing::TestParamInfo<std::pair<int64_t, int>>& info) {
+                             return "N" + std::to_string(info.param.first) + "Threads" +
+                                    std::to_string(info.param.second);
+                         });
+
+TEST_P(AddressSpaceLimits, EndInAMapOrAnError)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
 #else
     // Limits from below a grid's need to above what the memory check asks for
-    // beside it (a guess at what the program maps, and its team's threads, which
-    // the transforms above N = 254 share): each run writes its map or stops with
-    // one ERROR, never by a signal or an error of a library's own. A small team
-    // at a large grid must not be refused room that only many threads need.
+    // beside it (a guess at what the program maps, and the stacks of its team's
+    // threads, which the transforms above N = 254 share): each run writes its map
+    // or stops with one ERROR, never by a signal or an error of a library's own.
+    // A team too large for the limit is made smaller, so from the grid, the
+    // program and a margin up every limit writes its map; from there plus the
+    // whole team's stacks, without a WARNING.
     const uint64_t mebibyte = uint64_t(1) << 20;
-    for (const auto& [n, team] : {std::pair<int64_t, int>{128, 2}, {128, 8}, {1024, 2}, {1024, 8}})
+    const uint64_t program = 12 * mebibyte + runAddressSpaceReserve(0, 1, threadStackBytes());
+    const uint64_t margin = 24 * mebibyte;
+    const auto [n, team] = GetParam();
+    threads = team;
+    const uint64_t need = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
+    const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes());
+    // Below some 16 MiB the program's libraries cannot even be loaded.
+    const uint64_t refused = std::max(need / 2, 24 * mebibyte);
+    const uint64_t oneThread = need + program + margin;
+    std::vector<uint64_t> limits = {refused,
+                                    need + 16 * mebibyte,
+                                    need + 32 * mebibyte,
+                                    oneThread,
+                                    need + 128 * mebibyte,
+                                    asked - 16 * mebibyte,
+                                    asked - 4 * mebibyte,
+                                    asked + 4 * mebibyte,
+                                    asked + margin,
+                                    asked + 64 * mebibyte,
+                                    2 * asked};
+    if (n == 1024)
+        limits.push_back(uint64_t(263360) * 1024); // ulimit -v 263360
+    for (const uint64_t limit : limits)
     {
-        threads = team;
-        const uint64_t need = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
-        const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes());
-        // Below some 16 MiB the program's libraries cannot even be loaded.
-        const uint64_t refused = std::max(need / 2, 24 * mebibyte);
-        std::vector<uint64_t> limits = {refused,           need + 16 * mebibyte, need + 32 * mebibyte,
-                                        need + 64 * mebibyte, need + 128 * mebibyte, asked - 16 * mebibyte,
-                                        asked - 4 * mebibyte, asked + 4 * mebibyte, asked + 16 * mebibyte,
-                                        asked + 64 * mebibyte, 2 * asked};
-        if (n == 1024)
-            limits.push_back(uint64_t(263360) * 1024); // ulimit -v 263360
-        int written = 0;
-        for (const uint64_t limit : limits)
+        SCOPED_TRACE("N " + std::to_string(n) + ", " + std::to_string(team) + " threads, limit " +
+                     std::to_string(limit));
+        fs::remove_all(work);
+        fs::create_directories(work);
+        RunResult r = run({"--resolution=" + std::to_string(n), "--outputfolder=."}, {RLIMIT_AS, rlim_t(limit)});
+        const Lines errors = matching(r, "ERROR: .*");
+        const Lines warnings = matching(r, "WARNING: .*");
+        if (r.status == 0)
         {
-            SCOPED_TRACE("N " + std::to_string(n) + ", " + std::to_string(team) + " threads, limit " +
-                         std::to_string(limit));
-            fs::remove_all(work);
-            fs::create_directories(work);
-            RunResult r = run({"--resolution=" + std::to_string(n), "--outputfolder=."}, {RLIMIT_AS, rlim_t(limit)});
-            const Lines errors = matching(r, "ERROR: .*");
-            if (r.status == 0)
-            {
-                ++written;
-                EXPECT_TRUE(errors.empty()) << r.err;
-                EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
-            }
-            else
-            {
-                EXPECT_EQ(r.status, 1) << r.err;
-                EXPECT_EQ(errors.size(), 1u) << r.err;
-                EXPECT_TRUE(filesLeft().empty());
-            }
-            // Only the log's own lines: no library message.
-            EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
-            if (limit == refused)
-            {
-                EXPECT_EQ(matching(r, "ERROR: a .* grid needs about " + std::to_string(need) +
-                                          " bytes of memory, more than the [0-9]+ bytes that the address-space "
-                                          "limit \\(ulimit -v\\) leaves"),
-                          errors);
-            }
+            EXPECT_TRUE(errors.empty()) << r.err;
+            EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
         }
-        EXPECT_GE(written, 1) << "the largest limits leave room for the run";
+        else
+        {
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(errors.size(), 1u) << r.err;
+            EXPECT_TRUE(filesLeft().empty());
+        }
+        if (limit >= oneThread)
+        {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        if (limit >= asked + margin)
+        {
+            EXPECT_TRUE(warnings.empty()) << r.err;
+        }
+        EXPECT_LE(warnings.size(), 1u) << r.err;
+        // Only the log's own lines: no library message.
+        EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
+        if (limit == refused)
+        {
+            EXPECT_EQ(matching(r, "ERROR: a .* grid needs about " + std::to_string(need) +
+                                      " bytes of memory, more than the address-space limit \\(ulimit -v\\) "
+                                      "of " +
+                                      std::to_string(limit) +
+                                      " bytes leaves beside the [0-9]+ bytes "
+                                      "that the program takes on one thread .*"),
+                      errors);
+        }
+    }
+#endif
+}
+
+TEST_F(KelvaneRun, ManyThreadsUnderAnAddressSpaceLimitWriteTheUnlimitedMap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#else
+    // A team of 64 as on a large node: the whole team fits, or only part of it
+    // (the run goes on with fewer threads and says so), or not even the grid.
+    threads = 64;
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const uint64_t stack = threadStackBytes();
+    const uint64_t need = uint64_t(bytesPerGridPoint) * 1024 * 1024;
+    const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 64, stack) + 32 * mebibyte;
+    RunResult unlimited = run({"--resolution=1024", "--outputfolder=."});
+    ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+    const std::string map = readFile(work + "/KelvaneData.0001.exr");
+    ASSERT_FALSE(map.empty());
+
+    struct Case
+    {
+        uint64_t limit;
+        int status;
+        std::string warning; // a pattern; empty for none
+    };
+    const Case cases[] = {
+        {wholeTeam, 0, ""},
+        {wholeTeam - 40 * stack, 0,
+         "WARNING: the address-space limit \\(ulimit -v\\) of " + std::to_string(wholeTeam - 40 * stack) +
+             " bytes leaves room beside the 1024x1024 ocean grid for (2[0-9]) of the 64 OpenMP threads; running "
+             "with \\1 threads"},
+        // Room for the main thread and hardly another: what the program maps varies a little.
+        {need + 34 * mebibyte, 0,
+         "WARNING: the address-space limit \\(ulimit -v\\) of [0-9]+ bytes leaves room beside the 1024x1024 ocean "
+         "grid for ([1-3]) of the 64 OpenMP threads; running with \\1 threads?"},
+        {need, 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("limit " + std::to_string(c.limit));
+        fs::remove_all(work);
+        fs::create_directories(work);
+        RunResult r = run({"--resolution=1024", "--outputfolder=."}, {RLIMIT_AS, rlim_t(c.limit)});
+        ASSERT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(matching(r, "WARNING: .*").size(), c.warning.empty() ? 0u : 1u) << r.err;
+        if (!c.warning.empty())
+        {
+            EXPECT_EQ(matching(r, c.warning).size(), 1u) << r.err;
+        }
+        if (c.status == 0)
+        {
+            EXPECT_EQ(readFile(work + "/KelvaneData.0001.exr"), map) << "the map of the unlimited run, bit for bit";
+        }
+        else
+        {
+            EXPECT_EQ(matching(r, "ERROR: a 1024x1024 ocean grid needs about " + std::to_string(need) +
+                                      " bytes of memory, more than the address-space limit .*")
+                          .size(),
+                      1u)
+                << r.err;
+        }
     }
 #endif
 }

@@ -76,14 +76,14 @@ TEST(MemoryLimit, MappedBytesFromTheStatusText)
     EXPECT_GT(mappedBytes(text), uint64_t(1) << 20);
 }
 
-TEST(MemoryLimit, RunReserveCountsEveryOtherThreadAndThePlanner)
+TEST(MemoryLimit, RunReserveCountsEveryOtherThreadsStackAndThePlanner)
 {
     const uint64_t mebibyte = uint64_t(1) << 20;
     const uint64_t stack = 8 * mebibyte + 4096;
-    // Each thread beyond the first: its stack and a 64 MiB allocator arena; 16 MiB for plans and writer.
+    // Each thread beyond the first: its stack, no arena of its own; 16 MiB for plans and writer.
     EXPECT_EQ(runAddressSpaceReserve(12 * mebibyte, 1, stack), 28 * mebibyte);
-    EXPECT_EQ(runAddressSpaceReserve(12 * mebibyte, 2, stack), 28 * mebibyte + stack + 64 * mebibyte);
-    EXPECT_EQ(runAddressSpaceReserve(0, 15, stack), 16 * mebibyte + 14 * (stack + 64 * mebibyte));
+    EXPECT_EQ(runAddressSpaceReserve(12 * mebibyte, 2, stack), 28 * mebibyte + stack);
+    EXPECT_EQ(runAddressSpaceReserve(0, 64, stack), 16 * mebibyte + 63 * stack);
     EXPECT_EQ(runAddressSpaceReserve(UINT64_MAX - 1, 2, stack), UINT64_MAX);
     EXPECT_EQ(runAddressSpaceReserve(0, INT64_MAX, UINT64_MAX / 2), UINT64_MAX);
 
@@ -95,6 +95,71 @@ TEST(MemoryLimit, RunReserveCountsEveryOtherThreadAndThePlanner)
         EXPECT_EQ(runThreadCount(), team);
     }
     omp_set_num_threads(saved);
+}
+
+TEST(MemoryLimit, LargestTeamWhoseStacksFitBesideTheGrid)
+{
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const uint64_t stack = 8 * mebibyte;
+    const uint64_t grid = 124 * mebibyte;
+    const uint64_t mapped = 12 * mebibyte;
+    const uint64_t oneThread = grid + mapped + 16 * mebibyte; // the grid beside the main thread alone
+    struct Case
+    {
+        uint64_t limit;
+        int64_t team;
+        int64_t threads;
+    };
+    const Case cases[] = {
+        {oneThread - 1, 64, 0},              // the grid does not fit even beside one thread
+        {oneThread, 64, 1},                  // exactly one thread
+        {oneThread + stack - 1, 64, 1},      // one byte short of a second stack
+        {oneThread + stack, 64, 2},
+        {oneThread + 20 * stack + 5, 64, 21},
+        {oneThread + 63 * stack, 64, 64},    // the whole team, to the byte
+        {oneThread + 1000 * stack, 64, 64},  // never more than the team
+        {oneThread, 1, 1},
+        {oneThread + 5 * stack, 0, 1},       // a team below one is one
+        {UINT64_MAX, 64, 64},
+        {0, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.limit) + " bytes, team " + std::to_string(c.team));
+        EXPECT_EQ(threadsThatFit(c.limit, grid, mapped, stack, c.team), c.threads);
+    }
+    // A grid so large that the sums saturate never fits.
+    EXPECT_EQ(threadsThatFit(UINT64_MAX - 1, UINT64_MAX - 1, mapped, stack, 4), 0);
+}
+
+TEST(MemoryLimit, ArenasOnlyFromTheRoomTheThreadsLeave)
+{
+    // One arena beyond the main one takes 128 MiB of what the grid and the threads' stacks leave.
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const uint64_t stack = 8 * mebibyte;
+    const uint64_t grid = 124 * mebibyte;
+    const uint64_t mapped = 12 * mebibyte;
+    const uint64_t used = grid + mapped + 16 * mebibyte + 7 * stack; // eight threads
+    struct Case
+    {
+        uint64_t limit;
+        int64_t threads;
+        int64_t arenas;
+    };
+    const Case cases[] = {
+        {used - 1, 8, 1},                    // not even the threads fit: the main arena alone
+        {used + 128 * mebibyte - 1, 8, 1},
+        {used + 128 * mebibyte, 8, 2},
+        {used + 3 * 128 * mebibyte + 5, 8, 4},
+        {used + 100 * 128 * mebibyte, 8, 8}, // never more than one a thread
+        {UINT64_MAX, 8, 8},
+        {UINT64_MAX, 1, 1},                  // one thread needs only the main arena
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.limit) + " bytes, " + std::to_string(c.threads) + " threads");
+        EXPECT_EQ(arenasThatFit(c.limit, grid, mapped, stack, c.threads), c.arenas);
+    }
 }
 
 TEST(MemoryLimit, ThreadStackFromTheOpenMpVariables)
