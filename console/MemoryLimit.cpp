@@ -157,8 +157,14 @@ uint64_t threadStackBytes()
                                : unit == "m" || unit == "M"               ? uint64_t(1) << 20
                                : unit == "g" || unit == "G"               ? uint64_t(1) << 30
                                                                           : 0;
-        if (scale != 0 && size <= (UINT64_MAX - guard) / scale)
-            return size * scale + guard;
+        if (scale == 0 || size > (UINT64_MAX - guard) / scale)
+            continue;
+        // The runtime cannot set a stack below the threads' minimum and keeps
+        // the default instead; it then reads no other variable.
+        const long minimum = sysconf(_SC_THREAD_STACK_MIN);
+        if (size * scale < uint64_t(minimum > 0 ? minimum : 16384))
+            break;
+        return size * scale + guard;
     }
     pthread_attr_t attributes;
     size_t size = 0;

@@ -37,7 +37,8 @@ MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64
 uint64_t mappedBytes(const std::string& procSelfStatus);
 
 /// Bytes of one OpenMP thread's stack: OMP_STACKSIZE or GOMP_STACKSIZE (a number, K when no unit of B, K, M or G
-/// follows) if one is set and valid, else the threads' default stack size, each with its guard page.
+/// follows) if one is set and valid, else the threads' default stack size, each with its guard page. A size below
+/// the threads' minimum stack gives the default, as the OpenMP runtime then keeps it.
 uint64_t threadStackBytes();
 
 /// Address space a run maps beside its grid arrays, given what the process maps before it starts: per thread

@@ -176,8 +176,10 @@ TEST(MemoryLimit, ThreadStackFromTheOpenMpVariables)
         const char* text;
         uint64_t bytes; // without the guard page; 0 for the default
     };
-    const Case cases[] = {{"16M", 16u << 20}, {"512", 512u << 10}, {" 2 g ", uint64_t(2) << 30}, {"100B", 100},
-                          {"4k", 4096},       {"lots", 0},         {"16Q", 0},       {"16 M M", 0}};
+    // Below the threads' minimum stack (16 KiB here) the runtime keeps the default.
+    const Case cases[] = {{"16M", 16u << 20}, {"512", 512u << 10}, {" 2 g ", uint64_t(2) << 30},
+                          {"1048576B", 1u << 20}, {"100B", 0}, {"4k", 0}, {"0", 0}, {"lots", 0}, {"16Q", 0},
+                          {"16 M M", 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -187,6 +189,10 @@ TEST(MemoryLimit, ThreadStackFromTheOpenMpVariables)
     unsetenv("OMP_STACKSIZE");
     setenv("GOMP_STACKSIZE", "3M", 1);
     EXPECT_EQ(threadStackBytes(), (3u << 20) + page);
+    // One too small is not passed over for the other: the default holds.
+    setenv("OMP_STACKSIZE", "4k", 1);
+    EXPECT_EQ(threadStackBytes(), byDefault);
+    unsetenv("OMP_STACKSIZE");
     unsetenv("GOMP_STACKSIZE");
     if (saved)
         setenv("OMP_STACKSIZE", kept.c_str(), 1);
