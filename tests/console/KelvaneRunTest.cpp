@@ -139,6 +139,7 @@ protected:
         // A fixed team (two threads unless a test asks for more) keeps the address space of the thread stacks
         // small and alike on every machine.
         std::vector<std::string> environment = {"OMP_NUM_THREADS=" + std::to_string(threads)};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         for (char** variable = environ; *variable; ++variable)
             if (std::strncmp(*variable, "OMP_NUM_THREADS=", 16) != 0)
                 environment.push_back(*variable);
@@ -261,6 +262,7 @@ protected:
 
     const kelvanetest::TempFolder temp{"kelvane-run"};
     int threads = 2; // the OpenMP team of a run
+    std::vector<std::string> extraEnvironment; // set for the run beside OMP_NUM_THREADS
     unsigned brokenPipes = 0;
     bool chmodRefused = false;
     std::string root;
@@ -775,6 +777,33 @@ TEST_F(KelvaneRun, ManyThreadsUnderAnAddressSpaceLimitWriteTheUnlimitedMap)
                 << r.err;
         }
     }
+#endif
+}
+
+TEST_F(KelvaneRun, NestedTeamsUnderAnAddressSpaceLimitStayOneTeam)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#else
+    // The transforms nest parallel regions; allowed to nest (as OMP_NESTED=true,
+    // or a list in OMP_NUM_THREADS, allows), each would start threads that the
+    // memory check never counted.
+    threads = 15;
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    const uint64_t need = uint64_t(bytesPerGridPoint) * 1024 * 1024;
+    const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 15, threadStackBytes()) + 24 * mebibyte;
+    for (const char* nesting : {"OMP_MAX_ACTIVE_LEVELS=4", "OMP_NESTED=true"})
+        for (const uint64_t limit : {need + 56 * mebibyte, need + 96 * mebibyte, wholeTeam})
+        {
+            SCOPED_TRACE(std::string(nesting) + ", limit " + std::to_string(limit));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            extraEnvironment = {nesting};
+            RunResult r = run({"--resolution=1024", "--outputfolder=."}, {RLIMIT_AS, rlim_t(limit)});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
+            EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
+        }
 #endif
 }
 
