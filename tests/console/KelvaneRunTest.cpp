@@ -785,14 +785,14 @@ TEST_F(KelvaneRun, NestedTeamsUnderAnAddressSpaceLimitStayOneTeam)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
 #else
-    // The transforms nest parallel regions; allowed to nest (as OMP_NESTED=true,
-    // or a list in OMP_NUM_THREADS, allows), each would start threads that the
+    // The transforms nest parallel regions; allowed to nest (as OMP_NESTED=true
+    // or a list in OMP_NUM_THREADS allow too), each would start threads that the
     // memory check never counted.
     threads = 15;
     const uint64_t mebibyte = uint64_t(1) << 20;
     const uint64_t need = uint64_t(bytesPerGridPoint) * 1024 * 1024;
     const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 15, threadStackBytes()) + 24 * mebibyte;
-    for (const char* nesting : {"OMP_MAX_ACTIVE_LEVELS=4", "OMP_NESTED=true"})
+    for (const char* nesting : {"OMP_MAX_ACTIVE_LEVELS=2", "OMP_MAX_ACTIVE_LEVELS=4"})
         for (const uint64_t limit : {need + 56 * mebibyte, need + 96 * mebibyte, wholeTeam})
         {
             SCOPED_TRACE(std::string(nesting) + ", limit " + std::to_string(limit));
