@@ -163,9 +163,9 @@ void randomBytes(unsigned char* bytes, size_t count)
         bytes[k] = (unsigned char)(z ^ (z >> 31));
     }
 }
+} // namespace
 
-// Replaces the trailing "XXXXXX" of a name by letters and digits drawn afresh.
-void drawName(std::string& name)
+void drawPartialName(std::string& name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr size_t count = 6;
@@ -174,9 +174,8 @@ void drawName(std::string& name)
     for (size_t k = 0; k < count; ++k)
         name[name.size() - count + k] = letters[bytes[k] % (sizeof letters - 1)];
 }
-} // namespace
 
-int createPartialFile(std::string& name)
+int createPartialFile(std::string& name, void (*draw)(std::string& name))
 {
     const std::string suffix = "XXXXXX";
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -198,7 +197,7 @@ int createPartialFile(std::string& name)
     int descriptor = -1;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
     {
-        drawName(candidate);
+        draw(candidate);
         descriptor = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST)
             return -1;

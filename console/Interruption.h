@@ -17,13 +17,17 @@ int interruption();
 /// "SIGINT", "SIGTERM", "SIGHUP", or "signal" for any other number.
 const char* interruptionName(int signal);
 
+/// Replaces the last six characters of name (a template's XXXXXX) by letters and digits from the kernel's random
+/// source.
+void drawPartialName(std::string& name);
+
 /// Creates the partial file of a map and publishes its name, so that a second interruption removes it: name is a
-/// template ending in XXXXXX, which become six unpredictable letters and digits, drawn afresh on a clash; the file
-/// is created exclusively with mode 0666, less what the umask or the folder's default ACL takes, and name receives
-/// its name. One partial file at a time, main thread only. Returns the open descriptor, or -1 with errno set
-/// (EINVAL for a name without the XXXXXX, ENAMETOOLONG for one of PATH_MAX or more, EEXIST when every draw
-/// clashed).
-int createPartialFile(std::string& name);
+/// template ending in XXXXXX, which draw makes six unpredictable letters and digits, drawn afresh on a clash; the
+/// file is created exclusively with mode 0666, less what the umask or the folder's default ACL takes, and name
+/// receives its name. An existing file is never opened. One partial file at a time, main thread only. Returns the
+/// open descriptor, or -1 with errno set (EINVAL for a name without the XXXXXX, ENAMETOOLONG for one of PATH_MAX or
+/// more, EEXIST when 100 draws all clashed).
+int createPartialFile(std::string& name, void (*draw)(std::string& name) = drawPartialName);
 
 /// Renames the partial file to target; from then on no interruption touches either name. 0, or the errno value
 /// of the failure (the partial file then stays published).

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -149,6 +150,56 @@ TEST_F(Interruption, PartialFilesTakeFreshNamesOfTheShortForm)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(filesLeft().size(), 50u);
+}
+
+namespace
+{
+// Draws "AAAAAA" first and "BBBBBB" after it, or "AAAAAA" every time while everyDrawTaken is set.
+bool everyDrawTaken = false;
+int draws = 0;
+void drawTakenNameFirst(std::string& name)
+{
+    name.replace(name.size() - 6, 6, draws++ == 0 || everyDrawTaken ? "AAAAAA" : "BBBBBB");
+}
+} // namespace
+
+TEST_F(Interruption, PartialFileNeverTakesAnExistingFile)
+{
+    // Another run's partial file, or a user's, under the name drawn: it stays as
+    // it is, and a fresh draw gives the file its own name.
+    for (const bool taken : {false, true})
+    {
+        SCOPED_TRACE(taken ? "every draw taken" : "the first draw taken");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string existing = folder + "/.kelvane-AAAAAA";
+        makeFile(existing, "another run's map");
+        const int status = inChild([&] {
+            everyDrawTaken = taken;
+            draws = 0;
+            std::string name = folder + "/.kelvane-XXXXXX";
+            errno = 0;
+            const int descriptor = createPartialFile(name, drawTakenNameFirst);
+            if (taken)
+            {
+                CHILD_CHECK(descriptor == -1 && errno == EEXIST);
+                CHILD_CHECK(draws == 100);
+                CHILD_CHECK(removePartialFile() == 0);
+                return 0;
+            }
+            CHILD_CHECK(descriptor >= 0);
+            CHILD_CHECK(name == folder + "/.kelvane-BBBBBB");
+            CHILD_CHECK(write(descriptor, "new", 3) == 3);
+            close(descriptor);
+            CHILD_CHECK(removePartialFile() == 0);
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        std::ifstream in(existing);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "another run's map");
+        EXPECT_EQ(filesLeft(), std::vector<std::string>{".kelvane-AAAAAA"});
+    }
 }
 
 TEST_F(Interruption, PartialFileThatCannotBeRemovedIsReported)
