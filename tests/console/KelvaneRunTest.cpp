@@ -960,7 +960,8 @@ TEST_F(KelvaneRun, MapsAreWrittenWhereChangingModesIsRefused)
 {
     chmodRefused = true;
     RunResult r = run({"--resolution=16", "--endframe=2", "--outputfolder=."});
-    ASSERT_NE(r.status, 124) << "the test could not install its seccomp filter";
+    if (r.status == 124)
+        GTEST_SKIP() << "seccomp filters cannot be installed here";
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
     EXPECT_EQ(filesLeft(), (Lines{"KelvaneData.0001.exr", "KelvaneData.0002.exr"}));
