@@ -183,26 +183,30 @@ uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t
     return saturatingAdd(saturatingAdd(mappedBefore, saturatingMultiply(others, stackBytes)), planAndWriterBytes);
 }
 
+namespace
+{
+// One, and as many more of each bytes as room holds, at most most (at least 1) in all.
+int64_t oneAndMoreThatFit(uint64_t room, uint64_t each, int64_t most)
+{
+    const int64_t wanted = most > 1 ? most : 1;
+    if (each == 0)
+        return wanted;
+    const uint64_t more = room / each;
+    return more < uint64_t(wanted - 1) ? int64_t(more) + 1 : wanted;
+}
+} // namespace
+
 int64_t threadsThatFit(uint64_t limit, uint64_t gridBytes, uint64_t mappedBefore, uint64_t stackBytes, int64_t team)
 {
     const uint64_t oneThread = saturatingAdd(gridBytes, runAddressSpaceReserve(mappedBefore, 1, stackBytes));
-    if (oneThread > limit)
-        return 0;
-    const int64_t wanted = team > 1 ? team : 1;
-    if (stackBytes == 0)
-        return wanted;
-    const uint64_t others = (limit - oneThread) / stackBytes;
-    return others < uint64_t(wanted - 1) ? int64_t(others) + 1 : wanted;
+    return oneThread > limit ? 0 : oneAndMoreThatFit(limit - oneThread, stackBytes, team);
 }
 
 int64_t arenasThatFit(uint64_t limit, uint64_t gridBytes, uint64_t mappedBefore, uint64_t stackBytes,
                       int64_t threads)
 {
     const uint64_t used = saturatingAdd(gridBytes, runAddressSpaceReserve(mappedBefore, threads, stackBytes));
-    if (threads <= 1 || used >= limit)
-        return 1;
-    const uint64_t others = (limit - used) / arenaBytes;
-    return others < uint64_t(threads - 1) ? int64_t(others) + 1 : threads;
+    return used > limit ? 1 : oneAndMoreThatFit(limit - used, arenaBytes, threads);
 }
 
 int64_t runThreadCount()
