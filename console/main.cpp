@@ -116,11 +116,6 @@ int run(int argc, char** argv)
     }
     if (memory.threads < 1)
         return refuseAddressSpace();
-    // The budget counts one team: nested regions (the transforms nest theirs)
-    // would each start threads of their own under OMP_MAX_ACTIVE_LEVELS or
-    // OMP_NESTED; the maps are the same with one level.
-    if (memory.addressSpace != 0)
-        omp_set_max_active_levels(1);
     if (memory.threads < memory.team)
     {
         // The maps are the same whatever the team; a thread the runtime could
@@ -132,11 +127,18 @@ int run(int argc, char** argv)
             (long long)memory.threads, memory.threads == 1 ? "" : "s");
         omp_set_num_threads(int(memory.threads));
     }
-    // Room the grid and the stacks leave buys arenas of their own for threads,
-    // which then do not wait on one another's allocations. glibc reads the cap
-    // when a thread first needs an arena: no thread has run yet.
     if (memory.addressSpace != 0)
+    {
+        // The budget counts one team: nested regions (the transforms nest
+        // theirs) would each start threads of their own under
+        // OMP_MAX_ACTIVE_LEVELS or OMP_NESTED; the maps are the same with one
+        // level.
+        omp_set_max_active_levels(1);
+        // Room the grid and the stacks leave buys arenas of their own for
+        // threads, which then do not wait on one another's allocations. glibc
+        // reads the cap when a thread first needs an arena: no thread has run yet.
         capAllocatorArenas(memory.arenas);
+    }
 
     std::unique_ptr<OceanCore> ocean(new OceanCore);
     const float reciprocalFps = 1.0f / settings.fps;
