@@ -623,8 +623,26 @@ TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
 #endif
 }
 
+// Runs under address-space limits, with the sizes they are worked out from.
+class KelvaneRunUnderAddressSpaceLimit : public KelvaneRun
+{
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#endif
+        KelvaneRun::SetUp();
+    }
+
+    static constexpr uint64_t mebibyte = uint64_t(1) << 20;
+    /// What the memory check counts for an n by n grid.
+    static uint64_t gridBytes(int64_t n) { return uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n); }
+};
+
 // A grid size and an OpenMP team; each its own test, so that they run side by side.
-class AddressSpaceLimits : public KelvaneRun, public ::testing::WithParamInterface<std::pair<int64_t, int>>
+class AddressSpaceLimits : public KelvaneRunUnderAddressSpaceLimit,
+                           public ::testing::WithParamInterface<std::pair<int64_t, int>>
 {
 };
 
@@ -639,9 +657,6 @@ INSTANTIATE_TEST_SUITE_P(GridsAndTeams, AddressSpaceLimits,
 
 TEST_P(AddressSpaceLimits, EndInAMapOrAnError)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
-#else
     // Limits from below a grid's need to above what the memory check asks for
     // beside it (a guess at what the program maps, and the stacks of its team's
     // threads, which the transforms above N = 254 share): each run writes its map
@@ -649,12 +664,11 @@ TEST_P(AddressSpaceLimits, EndInAMapOrAnError)
     // A team too large for the limit is made smaller, so from the grid, the
     // program and a margin up every limit writes its map; from there plus the
     // whole team's stacks, without a WARNING.
-    const uint64_t mebibyte = uint64_t(1) << 20;
     const uint64_t program = 12 * mebibyte + runAddressSpaceReserve(0, 1, threadStackBytes());
     const uint64_t margin = 24 * mebibyte;
     const auto [n, team] = GetParam();
     threads = team;
-    const uint64_t need = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
+    const uint64_t need = gridBytes(n);
     const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes());
     // Below some 16 MiB the program's libraries cannot even be loaded.
     const uint64_t refused = std::max(need / 2, 24 * mebibyte);
@@ -714,20 +728,15 @@ TEST_P(AddressSpaceLimits, EndInAMapOrAnError)
                       errors);
         }
     }
-#endif
 }
 
-TEST_F(KelvaneRun, ManyThreadsUnderAnAddressSpaceLimitWriteTheUnlimitedMap)
+TEST_F(KelvaneRunUnderAddressSpaceLimit, ManyThreadsWriteTheUnlimitedMap)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
-#else
     // A team of 64 as on a large node: the whole team fits, or only part of it
     // (the run goes on with fewer threads and says so), or not even the grid.
     threads = 64;
-    const uint64_t mebibyte = uint64_t(1) << 20;
     const uint64_t stack = threadStackBytes();
-    const uint64_t need = uint64_t(bytesPerGridPoint) * 1024 * 1024;
+    const uint64_t need = gridBytes(1024);
     const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 64, stack) + 32 * mebibyte;
     RunResult unlimited = run({"--resolution=1024", "--outputfolder=."});
     ASSERT_EQ(unlimited.status, 0) << unlimited.err;
@@ -777,20 +786,15 @@ TEST_F(KelvaneRun, ManyThreadsUnderAnAddressSpaceLimitWriteTheUnlimitedMap)
                 << r.err;
         }
     }
-#endif
 }
 
-TEST_F(KelvaneRun, NestedTeamsUnderAnAddressSpaceLimitStayOneTeam)
+TEST_F(KelvaneRunUnderAddressSpaceLimit, NestedTeamsStayOneTeam)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
-#else
     // The transforms nest parallel regions; allowed to nest (as OMP_NESTED=true
     // or a list in OMP_NUM_THREADS allow too), each would start threads that the
     // memory check never counted.
     threads = 15;
-    const uint64_t mebibyte = uint64_t(1) << 20;
-    const uint64_t need = uint64_t(bytesPerGridPoint) * 1024 * 1024;
+    const uint64_t need = gridBytes(1024);
     const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 15, threadStackBytes()) + 24 * mebibyte;
     for (const char* nesting : {"OMP_MAX_ACTIVE_LEVELS=2", "OMP_MAX_ACTIVE_LEVELS=4"})
         for (const uint64_t limit : {need + 56 * mebibyte, need + 96 * mebibyte, wholeTeam})
@@ -804,7 +808,6 @@ TEST_F(KelvaneRun, NestedTeamsUnderAnAddressSpaceLimitStayOneTeam)
             EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
             EXPECT_EQ(filesLeft(), Lines{"KelvaneData.0001.exr"});
         }
-#endif
 }
 
 TEST_F(KelvaneRun, OverflowingOceanIsNotWrittenAndTheEarlierMapStays)
