@@ -1,5 +1,6 @@
 #include "MemoryLimit.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <omp.h>
 #include <pthread.h>
@@ -15,7 +17,7 @@
 
 namespace
 {
-// What a run maps beside its grid under an address-space limit, measured with
+// What a run maps beside its grid under a process limit, measured with
 // the FFT library's OpenMP threads: every thread beyond the first maps its
 // stack (its allocations go to the shared main arena); the plans of the six
 // transforms with their scratch took under 2 MiB up to N = 4096 on 15 threads,
@@ -27,6 +29,18 @@ constexpr uint64_t planAndWriterBytes = uint64_t(16) << 20;
 constexpr uint64_t arenaBytes = uint64_t(128) << 20;
 // The usual default thread stack, for when the default cannot be read.
 constexpr uint64_t defaultStackBytes = uint64_t(8) << 20;
+// LLVM's OpenMP runtime moves each thread's stack by twice its stack offset
+// (64 bytes unless KMP_STKOFFSET says otherwise) times the thread's number,
+// and keeps some 16 KiB of its own for each thread, measured up to 1024
+// threads; this errs high.
+constexpr uint64_t llvmStackOffsetBytes = 128;
+constexpr uint64_t llvmThreadBookkeepingBytes = uint64_t(32) << 10;
+
+uint64_t pageBytes()
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? uint64_t(page) : 4096;
+}
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b)
 {
@@ -98,7 +112,7 @@ std::vector<std::string> cgroupMemoryLimitFiles(const std::string& procSelfCgrou
     return files;
 }
 
-MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64_t addressSpaceReserve)
+MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, const MemoryLimit& processRoom)
 {
     MemoryLimit lowest;
     auto lowerTo = [&](MemoryLimitKind kind, uint64_t bytes) {
@@ -112,20 +126,21 @@ MemoryLimit lowestMemoryLimit(const std::vector<std::string>& limitFiles, uint64
     for (const std::string& file : limitFiles)
         if (const uint64_t bytes = limitInFile(file))
             lowerTo(MemoryLimitKind::container, bytes);
-    if (const uint64_t limit = addressSpaceLimit())
-        lowerTo(MemoryLimitKind::addressSpace, limit > addressSpaceReserve ? limit - addressSpaceReserve : 0);
+    if (processRoom.kind != MemoryLimitKind::none)
+        lowerTo(processRoom.kind, processRoom.bytes);
     return lowest;
 }
 
-uint64_t mappedBytes(const std::string& procSelfStatus)
+uint64_t statusBytes(const std::string& procSelfStatus, const char* field)
 {
+    const std::string head = std::string(field) + ":";
     std::istringstream lines(procSelfStatus);
     std::string line;
     while (std::getline(lines, line))
     {
-        if (line.compare(0, 7, "VmSize:") != 0)
+        if (line.compare(0, head.size(), head) != 0)
             continue;
-        std::istringstream fields(line.substr(7));
+        std::istringstream fields(line.substr(head.size()));
         uint64_t kibibytes = 0;
         std::string unit;
         if (fields >> kibibytes >> unit && unit == "kB" && kibibytes <= UINT64_MAX / 1024)
@@ -135,12 +150,25 @@ uint64_t mappedBytes(const std::string& procSelfStatus)
     return 0;
 }
 
-uint64_t threadStackBytes()
+ProcessLimit bindingProcessLimit(uint64_t addressSpace, uint64_t dataSegment, const std::string& procSelfStatus)
 {
-    const uint64_t guard = uint64_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
-    for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"})
+    ProcessLimit binding;
+    auto room = [](const ProcessLimit& limit) { return limit.bytes > limit.mapped ? limit.bytes - limit.mapped : 0; };
+    if (addressSpace != 0)
+        binding = {MemoryLimitKind::addressSpace, addressSpace, statusBytes(procSelfStatus, "VmSize")};
+    if (dataSegment != 0)
     {
-        const char* text = std::getenv(name);
+        const ProcessLimit data = {MemoryLimitKind::dataSegment, dataSegment, statusBytes(procSelfStatus, "VmData")};
+        if (binding.kind == MemoryLimitKind::none || room(data) < room(binding))
+            binding = data;
+    }
+    return binding;
+}
+
+uint64_t gnuOpenMpStackBytes(const char* ompStackSize, const char* gompStackSize, uint64_t defaultBytes)
+{
+    for (const char* text : {ompStackSize, gompStackSize})
+    {
         if (!text)
             continue;
         std::istringstream in(text);
@@ -157,14 +185,33 @@ uint64_t threadStackBytes()
                                : unit == "m" || unit == "M"               ? uint64_t(1) << 20
                                : unit == "g" || unit == "G"               ? uint64_t(1) << 30
                                                                           : 0;
-        if (scale == 0 || size > (UINT64_MAX - guard) / scale)
+        if (scale == 0 || size > UINT64_MAX / scale)
             continue;
         // The runtime cannot set a stack below the threads' minimum and keeps
         // the default instead; it then reads no other variable.
         const long minimum = sysconf(_SC_THREAD_STACK_MIN);
         if (size * scale < uint64_t(minimum > 0 ? minimum : 16384))
             break;
-        return size * scale + guard;
+        return size * scale;
+    }
+    return defaultBytes;
+}
+
+uint64_t threadStackBytes(int64_t team)
+{
+    const uint64_t page = pageBytes();
+    // LLVM's runtime sizes its threads' stacks itself: from KMP_STACKSIZE,
+    // OMP_STACKSIZE or GOMP_STACKSIZE, else from the stack limit (64 MiB when
+    // it is unlimited), and says what it chose. The GNU runtime offers no such
+    // call and leaves the size to the thread library unless a variable sets it.
+    using StackSizeQuery = size_t (*)();
+    if (const auto llvmStackSize = reinterpret_cast<StackSizeQuery>(dlsym(RTLD_DEFAULT, "kmp_get_stacksize_s")))
+    {
+        const uint64_t threads = team > 1 ? uint64_t(team) : 1;
+        const uint64_t offset = saturatingMultiply(threads, llvmStackOffsetBytes);
+        const uint64_t offsetPages = offset / page + (offset % page != 0 ? 1 : 0);
+        return saturatingAdd(saturatingAdd(uint64_t(llvmStackSize()), saturatingMultiply(offsetPages + 1, page)),
+                             llvmThreadBookkeepingBytes);
     }
     pthread_attr_t attributes;
     size_t size = 0;
@@ -174,7 +221,9 @@ uint64_t threadStackBytes()
             size = 0;
         pthread_attr_destroy(&attributes);
     }
-    return (size != 0 ? uint64_t(size) : defaultStackBytes) + guard;
+    const uint64_t stack = gnuOpenMpStackBytes(std::getenv("OMP_STACKSIZE"), std::getenv("GOMP_STACKSIZE"),
+                                               size != 0 ? uint64_t(size) : defaultStackBytes);
+    return saturatingAdd(stack, page);
 }
 
 uint64_t runAddressSpaceReserve(uint64_t mappedBefore, int64_t threads, uint64_t stackBytes)
@@ -213,8 +262,10 @@ int64_t runThreadCount()
 {
     // The FFT library's OpenMP loops take the team's size whatever thread count
     // the plans ask for: with a team of one a 1024 x 1024 run maps no other
-    // thread's stack.
-    const int64_t team = omp_get_max_threads();
+    // thread's stack. No team grows beyond the thread limit.
+    const int64_t asked = omp_get_max_threads();
+    const int64_t limit = omp_get_thread_limit();
+    const int64_t team = limit > 0 && limit < asked ? limit : asked;
     return team > 1 ? team : 1;
 }
 
@@ -226,6 +277,50 @@ uint64_t addressSpaceLimit()
     return uint64_t(addressSpace.rlim_cur);
 }
 
+uint64_t dataSegmentLimit()
+{
+    struct rlimit data = {};
+    if (getrlimit(RLIMIT_DATA, &data) != 0 || data.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return uint64_t(data.rlim_cur);
+}
+
+namespace
+{
+// An arena cap as glibc reads it: a whole number, hexadecimal after 0x and
+// octal after 0, nothing after it, at least 1; 0 when the text sets none.
+int64_t arenaCapIn(const std::string& text)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return 0;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || value == 0)
+        return 0;
+    return value > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(value);
+}
+} // namespace
+
+int64_t userArenaCap(const char* mallocArenaMax, const char* glibcTunables)
+{
+    int64_t cap = 0;
+    auto lowerTo = [&](int64_t arenas) {
+        if (arenas != 0 && (cap == 0 || arenas < cap))
+            cap = arenas;
+    };
+    if (mallocArenaMax)
+        lowerTo(arenaCapIn(mallocArenaMax));
+    // GLIBC_TUNABLES holds name=value entries between colons.
+    std::istringstream entries(glibcTunables ? glibcTunables : "");
+    const std::string name = "glibc.malloc.arena_max=";
+    std::string entry;
+    while (std::getline(entries, entry, ':'))
+        if (entry.compare(0, name.size(), name) == 0)
+            lowerTo(arenaCapIn(entry.substr(name.size())));
+    return cap;
+}
+
 void capAllocatorArenas(int64_t arenas)
 {
     mallopt(M_ARENA_MAX, arenas < 1 ? 1 : arenas > INT_MAX ? INT_MAX : int(arenas));
@@ -234,19 +329,29 @@ void capAllocatorArenas(int64_t arenas)
 RunMemory runMemory(uint64_t gridBytes)
 {
     RunMemory memory;
-    const uint64_t mapped = mappedBytes(readText("/proc/self/status"));
-    const uint64_t stack = threadStackBytes();
-    memory.addressSpace = addressSpaceLimit();
-    memory.programBytes = runAddressSpaceReserve(mapped, 1, stack);
+    // The OpenMP runtime is started first, so that what it maps for itself
+    // counts among what the process maps.
     memory.team = runThreadCount();
     memory.threads = memory.team;
+    const uint64_t stack = threadStackBytes(memory.team);
+    memory.process = bindingProcessLimit(addressSpaceLimit(), dataSegmentLimit(), readText("/proc/self/status"));
+    memory.programBytes = runAddressSpaceReserve(memory.process.mapped, 1, stack);
     // Refused only when the grid does not fit beside one thread; a team too
     // large for the limit is made smaller instead.
-    memory.grid = lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), memory.programBytes);
-    if (memory.addressSpace != 0)
+    MemoryLimit room;
+    if (memory.process.kind != MemoryLimitKind::none)
+        room = {memory.process.kind,
+                memory.process.bytes > memory.programBytes ? memory.process.bytes - memory.programBytes : 0};
+    memory.grid = lowestMemoryLimit(cgroupMemoryLimitFiles(readText("/proc/self/cgroup")), room);
+    if (memory.process.kind != MemoryLimitKind::none)
     {
-        memory.threads = threadsThatFit(memory.addressSpace, gridBytes, mapped, stack, memory.team);
-        memory.arenas = arenasThatFit(memory.addressSpace, gridBytes, mapped, stack, memory.threads);
+        const ProcessLimit& limit = memory.process;
+        memory.threads = threadsThatFit(limit.bytes, gridBytes, limit.mapped, stack, memory.team);
+        memory.arenas = arenasThatFit(limit.bytes, gridBytes, limit.mapped, stack, memory.threads);
+        // A cap of the user's own (farms set one to keep a job's size down) is never raised.
+        const int64_t cap = userArenaCap(std::getenv("MALLOC_ARENA_MAX"), std::getenv("GLIBC_TUNABLES"));
+        if (cap != 0 && cap < memory.arenas)
+            memory.arenas = cap;
     }
     return memory;
 }
@@ -257,6 +362,13 @@ const char* memoryLimitName(MemoryLimitKind kind)
     {
     case MemoryLimitKind::container: return "of the container's memory limit";
     case MemoryLimitKind::addressSpace: return "that the address-space limit (ulimit -v) leaves";
+    case MemoryLimitKind::dataSegment: return "that the data-segment limit (ulimit -d) leaves";
     default: return "of this machine";
     }
+}
+
+const char* processLimitName(MemoryLimitKind kind)
+{
+    return kind == MemoryLimitKind::dataSegment ? "the data-segment limit (ulimit -d)"
+                                                : "the address-space limit (ulimit -v)";
 }

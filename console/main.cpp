@@ -97,38 +97,43 @@ int run(int argc, char** argv)
     const RunMemory memory =
         runMemory(bytesNeeded < 18446744073709551616.0 ? uint64_t(bytesNeeded) : UINT64_MAX);
     const MemoryLimit& limit = memory.grid;
-    auto refuseAddressSpace = [&] {
+    const ProcessLimit& process = memory.process;
+    auto refuseProcessLimit = [&] {
         KELVANE_LOG(logError) << formatText(
-            "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the address-space limit (ulimit -v) "
-            "of %.0f bytes leaves beside the %.0f bytes that the program takes on one thread (its code, libraries "
-            "and stack, the FFT plans and the map writer)",
-            gridSize, gridSize, bytesNeeded, double(memory.addressSpace), double(memory.programBytes));
+            "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than %s of %.0f bytes leaves beside the "
+            "%.0f bytes that the program takes on one thread (%s, the FFT plans and the map writer)",
+            gridSize, gridSize, bytesNeeded, processLimitName(process.kind), double(process.bytes),
+            double(memory.programBytes),
+            process.kind == MemoryLimitKind::dataSegment ? "its data" : "its code, libraries and stack");
         return 1;
     };
     if (limit.kind != MemoryLimitKind::none && bytesNeeded > double(limit.bytes))
     {
-        if (limit.kind == MemoryLimitKind::addressSpace)
-            return refuseAddressSpace();
+        if (limit.kind == process.kind)
+            return refuseProcessLimit();
         KELVANE_LOG(logError) << formatText(
             "a %.0fx%.0f ocean grid needs about %.0f bytes of memory, more than the %.0f bytes %s", gridSize,
             gridSize, bytesNeeded, double(limit.bytes), memoryLimitName(limit.kind));
         return 1;
     }
     if (memory.threads < 1)
-        return refuseAddressSpace();
+        return refuseProcessLimit();
     if (memory.threads < memory.team)
     {
         // The maps are the same whatever the team; a thread the runtime could
         // not start would end the process instead.
         KELVANE_LOG(logWarning) << formatText(
-            "the address-space limit (ulimit -v) of %.0f bytes leaves room beside the %.0fx%.0f ocean grid for %lld "
-            "of the %lld OpenMP threads; running with %lld thread%s",
-            double(memory.addressSpace), gridSize, gridSize, (long long)memory.threads, (long long)memory.team,
-            (long long)memory.threads, memory.threads == 1 ? "" : "s");
-        omp_set_num_threads(int(memory.threads));
+            "%s of %.0f bytes leaves room beside the %.0fx%.0f ocean grid for %lld of the %lld OpenMP threads; "
+            "running with %lld thread%s",
+            processLimitName(process.kind), double(process.bytes), gridSize, gridSize, (long long)memory.threads,
+            (long long)memory.team, (long long)memory.threads, memory.threads == 1 ? "" : "s");
     }
-    if (memory.addressSpace != 0)
+    if (process.kind != MemoryLimitKind::none)
     {
+        // The team asked for is the one counted, also where the thread limit
+        // made it smaller: the runtime then starts that team without a word.
+        if (memory.threads != omp_get_max_threads())
+            omp_set_num_threads(int(memory.threads));
         // The budget counts one team: nested regions (the transforms nest
         // theirs) would each start threads of their own under
         // OMP_MAX_ACTIVE_LEVELS or OMP_NESTED; the maps are the same with one
@@ -199,9 +204,9 @@ int main(int argc, char** argv)
         return 1;
     }
     recordInterruptions();
-    // Under an address-space limit the threads share one arena until the
-    // memory check knows how many more fit.
-    if (addressSpaceLimit() != 0)
+    // Under a process limit the threads share one arena until the memory
+    // check knows how many more fit.
+    if (addressSpaceLimit() != 0 || dataSegmentLimit() != 0)
         capAllocatorArenas(1);
     // Beyond the file-size limit ("ulimit -f") a write then fails with EFBIG,
     // which the writer reports and cleans up after, instead of SIGXFSZ ending

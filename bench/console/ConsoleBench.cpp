@@ -169,7 +169,7 @@ void wholeRunUnderAddressSpaceLimit(benchmark::State& state)
                                                 "--endframe=6", "--outputfolder=" + folder.path()};
     const uint64_t mebibyte = uint64_t(1) << 20;
     const int64_t team = runThreadCount();
-    const uint64_t stacks = runAddressSpaceReserve(0, team, threadStackBytes());
+    const uint64_t stacks = runAddressSpaceReserve(0, team, threadStackBytes(team));
     const uint64_t grid = uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n);
     const uint64_t limit = kind == 0   ? 0
                            : kind == 1 ? grid + stacks + uint64_t(team) * 128 * mebibyte + 64 * mebibyte

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -179,6 +180,12 @@ protected:
                 struct rlimit bytes = {limit.bytes, limit.bytes};
                 setrlimit(limit.resource, &bytes);
             }
+            for (const ResourceLimit& extra : extraLimits)
+            {
+                struct rlimit bytes = {extra.bytes, extra.bytes};
+                if (setrlimit(extra.resource, &bytes) != 0)
+                    _exit(123);
+            }
             if (chmodRefused && !refusal.install())
                 _exit(124);
             execve(argv[0], argv.data(), envp.data());
@@ -263,6 +270,7 @@ protected:
     const kelvanetest::TempFolder temp{"kelvane-run"};
     int threads = 2; // the OpenMP team of a run
     std::vector<std::string> extraEnvironment; // set for the run beside OMP_NUM_THREADS
+    std::vector<ResourceLimit> extraLimits;    // set for the run beside its limit (the child exits with 123 if not)
     unsigned brokenPipes = 0;
     bool chmodRefused = false;
     std::string root;
@@ -611,10 +619,12 @@ TEST_F(KelvaneRun, FullDiskKeepsTheEarlierMap)
 TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
 #else
-    // A data limit, which the memory check does not read, lets the run reach the engine's allocation.
-    RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."}, {RLIMIT_DATA, 200u << 20});
+    // Memory that runs out beyond what the memory check counts: every grid
+    // array the engine asks the FFT library for is refused.
+    extraEnvironment = {std::string("LD_PRELOAD=") + KELVANE_REFUSED_GRID_ALLOCATION};
+    RunResult r = run({"--resolution=2048", "--endframe=2", "--outputfolder=."});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(matching(r, "ERROR: .*"),
               Lines{"ERROR: could not allocate the 2048x2048 ocean grid: about 520093696 bytes of memory are needed"})
@@ -623,7 +633,7 @@ TEST_F(KelvaneRun, GridTheEngineCannotAllocateStopsTheRun)
 #endif
 }
 
-// Runs under address-space limits, with the sizes they are worked out from.
+// Runs under process limits, with the sizes they are worked out from.
 class KelvaneRunUnderAddressSpaceLimit : public KelvaneRun
 {
 protected:
@@ -638,6 +648,71 @@ protected:
     static constexpr uint64_t mebibyte = uint64_t(1) << 20;
     /// What the memory check counts for an n by n grid.
     static uint64_t gridBytes(int64_t n) { return uint64_t(bytesPerGridPoint) * uint64_t(n) * uint64_t(n); }
+
+    /// How a run under limits ends: its map or one ERROR.
+    enum class Outcome
+    {
+        map,
+        error,
+    };
+
+    /// A 1024 x 1024 run under limits, beside extraLimits.
+    struct LimitedRun
+    {
+        std::vector<ResourceLimit> limits;
+        Outcome outcome;
+        std::string warning = {}; ///< the pattern of the one WARNING of a run that writes its map; empty for none
+        std::string error = {};   ///< the pattern of its one ERROR; empty for any
+    };
+
+    /// The map of a 1024 x 1024 run without memory limits.
+    std::string unlimitedMap()
+    {
+        RunResult unlimited = run({"--resolution=1024", "--outputfolder=."});
+        EXPECT_EQ(unlimited.status, 0) << unlimited.err;
+        const std::string map = readFile(work + "/KelvaneData.0001.exr");
+        EXPECT_FALSE(map.empty());
+        return map;
+    }
+
+    /// Each run ends as its case says, with no line of a library's own; every map it writes is map, bit for bit.
+    void expectRuns(const std::vector<LimitedRun>& cases, const std::string& map)
+    {
+        const std::vector<ResourceLimit> saved = extraLimits;
+        for (const LimitedRun& c : cases)
+        {
+            std::string trace;
+            for (const ResourceLimit& limit : c.limits)
+                trace += (limit.resource == RLIMIT_AS ? " -v " : limit.resource == RLIMIT_DATA ? " -d " : " ? ") +
+                         std::to_string(limit.bytes / 1024);
+            SCOPED_TRACE("ulimit" + trace);
+            fs::remove_all(work);
+            fs::create_directories(work);
+            extraLimits = saved;
+            extraLimits.insert(extraLimits.end(), c.limits.begin(), c.limits.end());
+            RunResult r = run({"--resolution=1024", "--outputfolder=."});
+            EXPECT_TRUE(matching(r, "\\| .*").empty()) << r.err;
+            if (c.outcome == Outcome::map)
+            {
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_TRUE(matching(r, "ERROR: .*").empty()) << r.err;
+                EXPECT_EQ(matching(r, "WARNING: .*").size(), c.warning.empty() ? 0u : 1u) << r.err;
+                if (!c.warning.empty())
+                {
+                    EXPECT_EQ(matching(r, c.warning).size(), 1u) << r.err;
+                }
+                EXPECT_EQ(readFile(work + "/KelvaneData.0001.exr"), map) << "the map of the unlimited run, bit for bit";
+            }
+            else
+            {
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_EQ(matching(r, "ERROR: .*").size(), 1u) << r.err;
+                EXPECT_EQ(matching(r, c.error.empty() ? std::string("ERROR: .*") : c.error).size(), 1u) << r.err;
+                EXPECT_TRUE(filesLeft().empty());
+            }
+        }
+        extraLimits = saved;
+    }
 };
 
 // A grid size and an OpenMP team; each its own test, so that they run side by side.
@@ -664,12 +739,12 @@ TEST_P(AddressSpaceLimits, EndInAMapOrAnError)
     // A team too large for the limit is made smaller, so from the grid, the
     // program and a margin up every limit writes its map; from there plus the
     // whole team's stacks, without a WARNING.
-    const uint64_t program = 12 * mebibyte + runAddressSpaceReserve(0, 1, threadStackBytes());
+    const uint64_t program = 12 * mebibyte + runAddressSpaceReserve(0, 1, threadStackBytes(64));
     const uint64_t margin = 24 * mebibyte;
     const auto [n, team] = GetParam();
     threads = team;
     const uint64_t need = gridBytes(n);
-    const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes());
+    const uint64_t asked = need + runAddressSpaceReserve(12 * mebibyte, team, threadStackBytes(team));
     // Below some 16 MiB the program's libraries cannot even be loaded.
     const uint64_t refused = std::max(need / 2, 24 * mebibyte);
     const uint64_t oneThread = need + program + margin;
@@ -735,56 +810,180 @@ TEST_F(KelvaneRunUnderAddressSpaceLimit, ManyThreadsWriteTheUnlimitedMap)
     // A team of 64 as on a large node: the whole team fits, or only part of it
     // (the run goes on with fewer threads and says so), or not even the grid.
     threads = 64;
-    const uint64_t stack = threadStackBytes();
+    const uint64_t stack = threadStackBytes(64);
     const uint64_t need = gridBytes(1024);
     const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 64, stack) + 32 * mebibyte;
-    RunResult unlimited = run({"--resolution=1024", "--outputfolder=."});
-    ASSERT_EQ(unlimited.status, 0) << unlimited.err;
-    const std::string map = readFile(work + "/KelvaneData.0001.exr");
-    ASSERT_FALSE(map.empty());
+    const uint64_t part = wholeTeam - 40 * stack;
+    expectRuns({{{{RLIMIT_AS, wholeTeam}}, Outcome::map, ""},
+                {{{RLIMIT_AS, part}},
+                 Outcome::map,
+                 "WARNING: the address-space limit \\(ulimit -v\\) of " + std::to_string(part) +
+                     " bytes leaves room beside the 1024x1024 ocean grid for (2[0-9]) of the 64 OpenMP threads; "
+                     "running with \\1 threads"},
+                // Room for the main thread and hardly another: what the program maps varies a little.
+                {{{RLIMIT_AS, need + 34 * mebibyte}},
+                 Outcome::map,
+                 "WARNING: the address-space limit \\(ulimit -v\\) of [0-9]+ bytes leaves room beside the "
+                 "1024x1024 ocean grid for ([1-3]) of the 64 OpenMP threads; running with \\1 threads?"},
+                {{{RLIMIT_AS, need}},
+                 Outcome::error,
+                 "",
+                 "ERROR: a 1024x1024 ocean grid needs about " + std::to_string(need) +
+                     " bytes of memory, more than the address-space limit .*"}},
+               unlimitedMap());
+}
 
+TEST_F(KelvaneRunUnderAddressSpaceLimit, DataSegmentLimitIsCountedAsTheAddressSpaceLimitIs)
+{
+    // The data-segment limit (PBS's pmem, Grid Engine's h_data) counts the
+    // heap, the grid and the threads' stacks, not the code: the team is made
+    // smaller or the run refused under it as under ulimit -v, naming the limit
+    // that binds, the lower of the two.
+    threads = 64;
+    const uint64_t stack = threadStackBytes(64);
+    const uint64_t need = gridBytes(1024);
+    const uint64_t wholeTeam = need + runAddressSpaceReserve(8 * mebibyte, 64, stack) + 32 * mebibyte;
+    const uint64_t part = wholeTeam - 40 * stack;
+    const uint64_t roomy = uint64_t(16) << 30;
+    const std::string dataWarning = "WARNING: the data-segment limit \\(ulimit -d\\) of ";
+    const std::string grid = " bytes leaves room beside the 1024x1024 ocean grid for ";
+    const std::string refused = "ERROR: a 1024x1024 ocean grid needs about " + std::to_string(need) +
+                                " bytes of memory, more than the data-segment limit \\(ulimit -d\\) of ";
+    expectRuns(
+        {{{{RLIMIT_DATA, wholeTeam}}, Outcome::map, ""},
+         {{{RLIMIT_DATA, part}},
+          Outcome::map,
+          dataWarning + std::to_string(part) + grid + "(2[0-9]) of the 64 OpenMP threads; running with \\1 threads"},
+         {{{RLIMIT_DATA, need + 24 * mebibyte}},
+          Outcome::map,
+          dataWarning + "[0-9]+" + grid + "([1-3]) of the 64 OpenMP threads; running with \\1 threads?"},
+         {{{RLIMIT_DATA, need / 2}},
+          Outcome::error,
+          "",
+          refused + std::to_string(need / 2) +
+              " bytes leaves beside the [0-9]+ bytes that the program takes on one thread \\(its data, the FFT "
+              "plans and the map writer\\)"},
+         // Both limits: the one leaving less room is named.
+         {{{RLIMIT_AS, roomy}, {RLIMIT_DATA, part}},
+          Outcome::map,
+          dataWarning + std::to_string(part) + grid + "(2[0-9]) of the 64 OpenMP threads; running with \\1 threads"},
+         {{{RLIMIT_AS, part}, {RLIMIT_DATA, roomy}},
+          Outcome::map,
+          "WARNING: the address-space limit \\(ulimit -v\\) of " + std::to_string(part) + grid +
+              "(1?[0-9]|2[0-9]) of the 64 OpenMP threads; running with \\1 threads"},
+         {{{RLIMIT_AS, roomy}, {RLIMIT_DATA, need / 2}}, Outcome::error, "", refused + ".*"}},
+        unlimitedMap());
+}
+
+namespace
+{
+/// A team and what a run is started with beside it.
+struct StackCase
+{
+    int team;
+    std::string variable; ///< an OpenMP variable for the run; empty for none
+};
+
+void PrintTo(const StackCase& c, std::ostream* out)
+{
+    *out << c.team << " threads" << (c.variable.empty() ? "" : ", " + c.variable);
+}
+
+/// The stack that the OpenMP runtime of this build gives each thread beyond the
+/// first under an unlimited stack limit (ulimit -s unlimited).
+uint64_t stackUnderUnlimitedStackLimit(const std::string& variable)
+{
+    const uint64_t mebibyte = uint64_t(1) << 20;
+    // LLVM's runtime answers this query; the GNU runtime does not have it.
+    const bool llvm = dlsym(RTLD_DEFAULT, "kmp_get_stacksize_s") != nullptr;
+    // Both read OMP_STACKSIZE and GOMP_STACKSIZE, only LLVM's KMP_STACKSIZE.
+    if (variable == "OMP_STACKSIZE=16M")
+        return 16 * mebibyte;
+    if (variable == "GOMP_STACKSIZE=24M")
+        return 24 * mebibyte;
+    if (variable == "KMP_STACKSIZE=32M" && llvm)
+        return 32 * mebibyte;
+    // LLVM's runtime follows the stack limit up to 64 MiB; the thread
+    // library's default, which the GNU runtime keeps, is 2 MiB when the
+    // limit is unlimited.
+    return llvm ? 64 * mebibyte : 2 * mebibyte;
+}
+} // namespace
+
+class UnlimitedStackLimit : public KelvaneRunUnderAddressSpaceLimit, public ::testing::WithParamInterface<StackCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(TeamsAndStackVariables, UnlimitedStackLimit,
+                         ::testing::Values(StackCase{15, ""}, StackCase{64, ""}, StackCase{15, "OMP_STACKSIZE=16M"},
+                                           StackCase{15, "GOMP_STACKSIZE=24M"}, StackCase{15, "KMP_STACKSIZE=32M"}),
+                         [](const ::testing::TestParamInfo<StackCase>& info) {
+                             const std::string& variable = info.param.variable;
+                             return "Threads" + std::to_string(info.param.team) +
+                                    (variable.empty() ? "" : variable.substr(0, variable.find('=')));
+                         });
+
+TEST_P(UnlimitedStackLimit, ThreadsCountAtTheStackTheRuntimeGives)
+{
+    // "ulimit -s unlimited", common in cluster job scripts, gives each thread
+    // of LLVM's runtime a 64 MiB stack, and the thread library's default 2 MiB:
+    // the whole team fits, or part of it, or only the grid beside one thread,
+    // or not even the grid.
+    struct rlimit stackLimit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &stackLimit), 0);
+    if (stackLimit.rlim_max != RLIM_INFINITY)
+        GTEST_SKIP() << "the hard stack limit is not unlimited";
+    const auto [team, variable] = GetParam();
+    threads = team;
+    if (!variable.empty())
+        extraEnvironment = {variable};
+    extraLimits = {{RLIMIT_STACK, RLIM_INFINITY}};
+    // Each thread's stack with its guard page and what the runtime keeps for it.
+    const uint64_t stack = stackUnderUnlimitedStackLimit(variable) + 64 * 1024;
+    const uint64_t need = gridBytes(1024);
+    const uint64_t program = 16 * mebibyte + runAddressSpaceReserve(0, 1, 0);
+    const uint64_t wholeTeam = need + program + uint64_t(team - 1) * stack + 32 * mebibyte;
+    const uint64_t half = need + program + uint64_t(team / 2) * stack;
+    const std::string threadsOf = " bytes leaves room beside the 1024x1024 ocean grid for ([0-9]+) of the " +
+                                  std::to_string(team) + " OpenMP threads; running with \\1 threads?";
+    expectRuns({{{{RLIMIT_AS, wholeTeam}}, Outcome::map, ""},
+                {{{RLIMIT_AS, half}},
+                 Outcome::map,
+                 "WARNING: the address-space limit \\(ulimit -v\\) of " + std::to_string(half) + threadsOf},
+                {{{RLIMIT_AS, need + program + 8 * mebibyte}},
+                 Outcome::map,
+                 "WARNING: the address-space limit \\(ulimit -v\\) of [0-9]+" + threadsOf},
+                {{{RLIMIT_AS, need}}, Outcome::error, "", "ERROR: .* more than the address-space limit .*"}},
+               unlimitedMap());
+}
+
+TEST_F(KelvaneRunUnderAddressSpaceLimit, TeamIsTheOneTheThreadLimitAllows)
+{
+    // OMP_THREAD_LIMIT caps every team the runtime starts: the team counted is
+    // that one, and a WARNING comes only when it is made smaller still.
+    threads = 64;
+    const uint64_t stack = threadStackBytes(64);
+    const uint64_t need = gridBytes(1024);
+    const uint64_t program = 16 * mebibyte + runAddressSpaceReserve(0, 1, 0);
     struct Case
     {
-        uint64_t limit;
-        int status;
-        std::string warning; // a pattern; empty for none
+        const char* limit;
+        uint64_t bytes;
+        std::string warning;
     };
     const Case cases[] = {
-        {wholeTeam, 0, ""},
-        {wholeTeam - 40 * stack, 0,
-         "WARNING: the address-space limit \\(ulimit -v\\) of " + std::to_string(wholeTeam - 40 * stack) +
-             " bytes leaves room beside the 1024x1024 ocean grid for (2[0-9]) of the 64 OpenMP threads; running "
-             "with \\1 threads"},
-        // Room for the main thread and hardly another: what the program maps varies a little.
-        {need + 34 * mebibyte, 0,
-         "WARNING: the address-space limit \\(ulimit -v\\) of [0-9]+ bytes leaves room beside the 1024x1024 ocean "
-         "grid for ([1-3]) of the 64 OpenMP threads; running with \\1 threads?"},
-        {need, 1, ""},
+        {"OMP_THREAD_LIMIT=4", need + program + 3 * stack + 32 * mebibyte, ""},
+        {"OMP_THREAD_LIMIT=1", need + program + 16 * mebibyte, ""},
+        {"OMP_THREAD_LIMIT=8", need + program + 3 * stack,
+         "WARNING: the address-space limit \\(ulimit -v\\) of [0-9]+ bytes leaves room beside the 1024x1024 "
+         "ocean grid for ([1-7]) of the 8 OpenMP threads; running with \\1 threads?"},
     };
+    const std::string map = unlimitedMap();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("limit " + std::to_string(c.limit));
-        fs::remove_all(work);
-        fs::create_directories(work);
-        RunResult r = run({"--resolution=1024", "--outputfolder=."}, {RLIMIT_AS, rlim_t(c.limit)});
-        ASSERT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(matching(r, "WARNING: .*").size(), c.warning.empty() ? 0u : 1u) << r.err;
-        if (!c.warning.empty())
-        {
-            EXPECT_EQ(matching(r, c.warning).size(), 1u) << r.err;
-        }
-        if (c.status == 0)
-        {
-            EXPECT_EQ(readFile(work + "/KelvaneData.0001.exr"), map) << "the map of the unlimited run, bit for bit";
-        }
-        else
-        {
-            EXPECT_EQ(matching(r, "ERROR: a 1024x1024 ocean grid needs about " + std::to_string(need) +
-                                      " bytes of memory, more than the address-space limit .*")
-                          .size(),
-                      1u)
-                << r.err;
-        }
+        SCOPED_TRACE(c.limit);
+        extraEnvironment = {c.limit};
+        expectRuns({{{{RLIMIT_AS, c.bytes}}, Outcome::map, c.warning}}, map);
     }
 }
 
@@ -795,7 +994,7 @@ TEST_F(KelvaneRunUnderAddressSpaceLimit, NestedTeamsStayOneTeam)
     // memory check never counted.
     threads = 15;
     const uint64_t need = gridBytes(1024);
-    const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 15, threadStackBytes()) + 24 * mebibyte;
+    const uint64_t wholeTeam = need + runAddressSpaceReserve(12 * mebibyte, 15, threadStackBytes(15)) + 24 * mebibyte;
     for (const char* nesting : {"OMP_MAX_ACTIVE_LEVELS=2", "OMP_MAX_ACTIVE_LEVELS=4"})
         for (const uint64_t limit : {need + 56 * mebibyte, need + 96 * mebibyte, wholeTeam})
         {
