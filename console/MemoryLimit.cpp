@@ -269,20 +269,26 @@ int64_t runThreadCount()
     return team > 1 ? team : 1;
 }
 
+namespace
+{
+// The soft limit of a resource in bytes; 0 when there is none.
+uint64_t softLimit(int resource)
+{
+    struct rlimit limit = {};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return uint64_t(limit.rlim_cur);
+}
+} // namespace
+
 uint64_t addressSpaceLimit()
 {
-    struct rlimit addressSpace = {};
-    if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY)
-        return 0;
-    return uint64_t(addressSpace.rlim_cur);
+    return softLimit(RLIMIT_AS);
 }
 
 uint64_t dataSegmentLimit()
 {
-    struct rlimit data = {};
-    if (getrlimit(RLIMIT_DATA, &data) != 0 || data.rlim_cur == RLIM_INFINITY)
-        return 0;
-    return uint64_t(data.rlim_cur);
+    return softLimit(RLIMIT_DATA);
 }
 
 namespace
